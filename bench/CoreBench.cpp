@@ -1,0 +1,133 @@
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/World.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace bb {
+namespace {
+
+class BenchA : public Component {
+  public:
+    float speed = 0;
+    static void describe(TypeBuilder<BenchA>& t) { t.field("speed", &BenchA::speed); }
+};
+class BenchB : public Component {
+  public:
+    int count = 0;
+    static void describe(TypeBuilder<BenchB>& t) { t.field("count", &BenchB::count); }
+};
+class BenchC : public Component {
+  public:
+    bool flag = false;
+    static void describe(TypeBuilder<BenchC>& t) { t.field("flag", &BenchC::flag); }
+};
+class Rare : public Component {};
+
+std::filesystem::path benchData() {
+    static const std::filesystem::path root = [] {
+        Registry::global().add<BenchA>("BenchA");
+        Registry::global().add<BenchB>("BenchB");
+        Registry::global().add<BenchC>("BenchC");
+        Log::setEcho(false);
+        auto dir =
+            std::filesystem::temp_directory_path() / ("bladebow-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        Json objects = Json::array();
+        for (int i = 0; i < 10000; ++i) {
+            objects.push_back({{"name", "Object" + std::to_string(i)},
+                               {"position", {i * 0.5, 0}},
+                               {"components",
+                                {{{"type", "BenchA"}, {"speed", 1.5}},
+                                 {{"type", "BenchB"}, {"count", i}},
+                                 {{"type", "BenchC"}, {"flag", true}}}}});
+        }
+        std::ofstream(dir / "big.json") << Json{{"objects", objects}}.dump();
+        return dir;
+    }();
+    return root;
+}
+
+// Load and start a scene of 10,000 objects with three components each (file parsed once and
+// cached, as the game does on every later load of the same scene).
+void SceneLoad10k(benchmark::State& state) {
+    std::string error;
+    std::size_t objects = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<World>(benchData());
+        std::string parseError;
+        world->data().json("big.json", parseError); // parsing is measured apart, below
+        state.ResumeTiming();
+        world->loadSceneFile("big.json", error);
+        world->runPendingStarts();
+        state.PauseTiming();
+        objects = world->objectCount();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = static_cast<double>(objects);
+}
+
+void SceneParse10k(benchmark::State& state) {
+    for (auto _ : state) {
+        World world(benchData());
+        std::string error;
+        benchmark::DoNotOptimize(world.data().json("big.json", error));
+    }
+}
+BENCHMARK(SceneParse10k)->Unit(benchmark::kMillisecond);
+BENCHMARK(SceneLoad10k)->Unit(benchmark::kMillisecond);
+
+// Searches cost the number of matches: ten tagged objects and ten of a rare component, in a
+// scene of 1,000 or 100,000 objects.
+void Search(benchmark::State& state, bool byTag) {
+    World world(benchData());
+    for (int i = 0; i < state.range(0); ++i) {
+        GameObject& o = world.createObject("Filler");
+        if (i % (state.range(0) / 10) == 0) {
+            o.setTag("Enemy");
+            o.addComponent<Rare>();
+        }
+    }
+    for (auto _ : state) {
+        if (byTag) {
+            benchmark::DoNotOptimize(world.findWithTag("Enemy"));
+        } else {
+            benchmark::DoNotOptimize(world.findObjectsOfType<Rare>());
+        }
+    }
+}
+void SearchByTag(benchmark::State& s) {
+    Search(s, true);
+}
+void SearchByType(benchmark::State& s) {
+    Search(s, false);
+}
+BENCHMARK(SearchByTag)->Arg(1000)->Arg(100000);
+BENCHMARK(SearchByType)->Arg(1000)->Arg(100000);
+
+class Sleeper : public Component {
+  public:
+    Routine sleep() { co_await wait(1e6f); }
+};
+
+// A frame in which none of 10,000 waiting routines is due.
+void WaitingRoutinesFrame(benchmark::State& state) {
+    World world(benchData());
+    auto* s = world.createObject("Sleepers").addComponent<Sleeper>();
+    for (int i = 0; i < 10000; ++i) {
+        s->startRoutine(s->sleep());
+    }
+    for (auto _ : state) {
+        world.runFrame(1.0f / 60.0f);
+    }
+    state.counters["routines"] = static_cast<double>(world.routines().count());
+}
+BENCHMARK(WaitingRoutinesFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace bb

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace bb {
+
+class GameObject;
+
+/// Position, z rotation (degrees) and scale, local to the parent. World values are derived
+/// through the parents.
+class Transform {
+  public:
+    Vec3 localPosition{};
+    float localRotation = 0;
+    Vec3 localScale{1, 1, 1};
+
+    Vec3 position() const;
+    void setPosition(Vec3 world);
+    float rotation() const;
+    void setRotation(float worldDegrees);
+    Vec3 lossyScale() const;
+    /// Maps a point from this transform's local space to world space.
+    Vec2 transformPoint(Vec2 local) const;
+    Vec2 inverseTransformPoint(Vec2 world) const;
+
+    GameObject& gameObject() const { return *owner_; }
+
+  private:
+    friend class GameObject;
+    GameObject* owner_ = nullptr;
+};
+
+class GameObject {
+  public:
+    GameObject(World& world, std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    World& world() const { return *world_; }
+    HandleTable::Id handleId() const { return handle_; }
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name);
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag);
+    bool compareTag(const std::string& tag) const { return tag_ == tag; }
+    int layer() const { return layer_; }
+    void setLayer(int layer) { layer_ = layer; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool active);
+    bool destroyed() const { return destroying_; }
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    GameObject* parent() const { return parent_; }
+    const std::vector<GameObject*>& children() const { return children_; }
+    /// Re-parents; keepWorldPosition holds the world position instead of the local one.
+    void setParent(GameObject* parent, bool keepWorldPosition = false);
+    /// First descendant (depth first) with this name, active or not.
+    GameObject* findChild(const std::string& name) const;
+
+    template <class T> T* getComponent() const;
+    template <class T> std::vector<T*> getComponents() const;
+    template <class T> T* getComponentInChildren() const;
+    template <class T> T* addComponent();
+    /// Adds a component made elsewhere (the data loader); runs onCreate if the object is live.
+    Component& addComponent(std::unique_ptr<Component> component, const TypeInfo* type);
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  private:
+    friend class World;
+    friend class Component;
+    void refreshActiveInHierarchy(bool parentActive);
+    void detachFromParent();
+
+    World* world_;
+    HandleTable::Id handle_{};
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroying_ = false;
+    bool survivesLoads_ = false;
+    Transform transform_;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::size_t worldIndex_ = 0;
+};
+
+template <class T> T* GameObject::getComponent() const {
+    for (const auto& c : components_) {
+        if (!c->destroying_) {
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                return t;
+            }
+        }
+    }
+    return nullptr;
+}
+
+template <class T> std::vector<T*> GameObject::getComponents() const {
+    std::vector<T*> found;
+    for (const auto& c : components_) {
+        if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->destroying_) {
+            found.push_back(t);
+        }
+    }
+    return found;
+}
+
+template <class T> T* GameObject::getComponentInChildren() const {
+    if (T* own = getComponent<T>()) {
+        return own;
+    }
+    for (GameObject* child : children_) {
+        if (T* found = child->getComponentInChildren<T>()) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace bb
+
+namespace bb {
+/// The registered type information of a C++ type, if it was registered.
+const TypeInfo* registeredType(std::type_index type);
+
+template <class T> T* GameObject::addComponent() {
+    auto component = std::make_unique<T>();
+    T* raw = component.get();
+    addComponent(std::move(component), registeredType(std::type_index(typeid(T))));
+    return raw;
+}
+} // namespace bb

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+namespace bb {
+
+class Component;
+class GameObject;
+
+/// Slots with generations: a freed slot bumps its generation, so every handle to it reads empty.
+class HandleTable {
+  public:
+    struct Id {
+        std::uint32_t index = 0;
+        std::uint32_t generation = 0;
+    };
+    static Id acquire(void* target);
+    static void release(Id id);
+    static void* lookup(Id id);
+};
+
+/// A weak reference to a scene object or a component. Reads as empty once its target is
+/// destroyed, so nothing dangles across frames.
+template <class T> class Ref {
+  public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) {
+        if (target != nullptr) {
+            id_ = target->handleId();
+        }
+    }
+    T* get() const {
+        void* p = HandleTable::lookup(id_);
+        if (p == nullptr) {
+            return nullptr;
+        }
+        if constexpr (std::is_base_of_v<Component, T>) {
+            return static_cast<T*>(static_cast<Component*>(p));
+        } else {
+            return static_cast<T*>(p);
+        }
+    }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const Ref& o) const { return get() == o.get(); }
+
+  private:
+    HandleTable::Id id_{};
+};
+
+} // namespace bb

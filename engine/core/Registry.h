@@ -1,0 +1,97 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/FieldCodec.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace bb {
+
+struct FieldInfo {
+    std::string name;
+    /// Reads the JSON value into the field; throws DataError on a bad value.
+    std::function<void(Component&, const Json&, LoadContext&)> read;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    /// Registered base types, so that a search for a base finds every derived component.
+    std::vector<std::type_index> bases;
+    std::function<std::unique_ptr<Component>()> create;
+    std::map<std::string, FieldInfo, std::less<>> fields;
+    std::map<std::string, std::function<void(Component&)>, std::less<>> operations;
+
+    const FieldInfo* field(std::string_view n) const {
+        auto it = fields.find(n);
+        return it == fields.end() ? nullptr : &it->second;
+    }
+    const std::function<void(Component&)>* operation(std::string_view n) const {
+        auto it = operations.find(n);
+        return it == operations.end() ? nullptr : &it->second;
+    }
+};
+
+/// Fills a TypeInfo: the data fields and parameterless operations of one component type.
+template <class T> class TypeBuilder {
+  public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <class F> TypeBuilder& field(const std::string& name, F T::*member) {
+        info_.fields[name] =
+            FieldInfo{name, [member](Component& c, const Json& v, LoadContext& ctx) {
+                          FieldCodec<F>::read(v, static_cast<T&>(c).*member, ctx);
+                      }};
+        return *this;
+    }
+    template <class R> TypeBuilder& operation(const std::string& name, R (T::*method)()) {
+        info_.operations[name] = [method](Component& c) { (static_cast<T&>(c).*method)(); };
+        return *this;
+    }
+
+  private:
+    TypeInfo& info_;
+};
+
+/// Every component type known by name, with its fields and operations.
+class Registry {
+  public:
+    static Registry& global();
+
+    /// Registers T under a name; Bases are its registered base classes. Calls T::describe if T
+    /// has one: `static void describe(TypeBuilder<T>&)`.
+    template <class T, class... Bases> TypeBuilder<T> add(const std::string& name) {
+        auto info = std::make_unique<TypeInfo>();
+        info->name = name;
+        info->type = std::type_index(typeid(T));
+        (info->bases.push_back(std::type_index(typeid(Bases))), ...);
+        info->create = [] { return std::make_unique<T>(); };
+        (inheritFrom(*info, std::type_index(typeid(Bases))), ...);
+        TypeInfo& ref = insert(std::move(info));
+        TypeBuilder<T> builder(ref);
+        if constexpr (requires(TypeBuilder<T> & b) { T::describe(b); }) {
+            T::describe(builder);
+        }
+        return builder;
+    }
+
+    const TypeInfo* find(std::string_view name) const;
+    const TypeInfo* find(std::type_index type) const;
+
+  private:
+    void inheritFrom(TypeInfo& info, std::type_index base) const;
+    TypeInfo& insert(std::unique_ptr<TypeInfo> info);
+    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
+    std::map<std::type_index, TypeInfo*> byType_;
+};
+
+/// Calls the named parameterless operation on every component of the object that has it.
+/// Returns false (and logs) when none has it.
+bool callOperation(GameObject& object, std::string_view operation, std::string_view caller);
+
+} // namespace bb

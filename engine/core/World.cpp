@@ -1,0 +1,548 @@
+#include "engine/core/World.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace bb {
+
+World::World(std::filesystem::path dataRoot, std::uint64_t seed)
+    : data_(std::move(dataRoot)), random_(seed), routines_(&time_.time_) {
+    std::string error;
+    if (!data_.loadLayers(error)) {
+        Log::line(error);
+    }
+    addSceneLoader(".json", loadJsonScene);
+}
+
+World::~World() {
+    // Modules may hold engine resources that components release on destruction.
+    while (!objects_.empty()) {
+        destroyNow(*objects_.back());
+    }
+    purgeDestroyed();
+    modules_.clear();
+}
+
+// ---- indexes ----
+
+namespace {
+// Renames happen mostly right after creation, so the object is near the back.
+void removeFromBack(std::vector<GameObject*>& list, GameObject* o) {
+    auto it = std::find(list.rbegin(), list.rend(), o);
+    if (it != list.rend()) {
+        list.erase(std::next(it).base());
+    }
+}
+} // namespace
+
+void World::indexName(GameObject& o, bool add) {
+    auto& list = byName_[o.name_];
+    if (add) {
+        list.push_back(&o);
+    } else {
+        removeFromBack(list, &o);
+    }
+}
+
+void World::indexTag(GameObject& o, bool add) {
+    auto& list = byTag_[o.tag_];
+    if (add) {
+        list.push_back(&o);
+    } else {
+        removeFromBack(list, &o);
+    }
+}
+
+void World::indexComponent(Component& c) {
+    byType_[std::type_index(typeid(c))].push_back(&c);
+    if (c.type_ != nullptr) {
+        for (const auto& base : c.type_->bases) {
+            byType_[base].push_back(&c);
+        }
+    }
+}
+
+// ---- objects and components ----
+
+GameObject& World::createObject(std::string name, GameObject* parent) {
+    auto object = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& o = *object;
+    o.worldIndex_ = objects_.size();
+    objects_.push_back(std::move(object));
+    indexName(o, true);
+    indexTag(o, true);
+    if (parent != nullptr) {
+        o.parent_ = parent;
+        parent->children_.push_back(&o);
+        o.activeInHierarchy_ = parent->activeInHierarchy_;
+    }
+    if (loadDepth_ > 0) {
+        loading_.push_back(&o);
+    }
+    return o;
+}
+
+void World::registerComponent(GameObject& owner, Component& c) {
+    c.object_ = &owner;
+    c.handle_ = HandleTable::acquire(&c);
+    components_.push_back(&c);
+    indexComponent(c);
+    if (loadDepth_ == 0 && owner.activeInHierarchy_) {
+        c.created_ = true;
+        c.onCreate();
+        if (c.enabled_ && !c.destroying_ && owner.activeInHierarchy_) {
+            enableComponent(c);
+        }
+    }
+}
+
+void World::enableComponent(Component& c) {
+    if (c.live_) {
+        return;
+    }
+    c.live_ = true;
+    c.onEnable();
+    if (!c.started_) {
+        pendingStart_.emplace_back(&c);
+    }
+}
+
+void World::disableComponent(Component& c) {
+    if (!c.live_) {
+        return;
+    }
+    c.live_ = false;
+    c.onDisable();
+}
+
+void World::awaken(GameObject& object) {
+    if (!object.activeInHierarchy_ || object.destroying_) {
+        return;
+    }
+    // Index loops: hooks may add components or children.
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        if (!c.created_ && !c.destroying_) {
+            c.created_ = true;
+            c.onCreate();
+        }
+    }
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        if (c.created_ && c.enabled_ && !c.destroying_ && object.activeInHierarchy_) {
+            enableComponent(c);
+        }
+    }
+    const std::vector<GameObject*> children = object.children_;
+    for (GameObject* child : children) {
+        awaken(*child);
+    }
+}
+
+void World::onActivated(GameObject& object) {
+    if (loadDepth_ == 0) {
+        awaken(object);
+    }
+}
+
+void World::onDeactivated(GameObject& object) {
+    for (const auto& c : object.components_) {
+        c->stopAllRoutines();
+        disableComponent(*c);
+    }
+    for (GameObject* child : object.children_) {
+        if (!child->activeInHierarchy_) {
+            onDeactivated(*child);
+        }
+    }
+}
+
+void World::runPendingStarts() {
+    while (!pendingStart_.empty()) {
+        std::vector<Ref<Component>> batch;
+        batch.swap(pendingStart_);
+        for (const auto& ref : batch) {
+            Component* c = ref.get();
+            // A component deactivated before its start is queued again when re-enabled.
+            if (c != nullptr && !c->started_ && c->live_ && c->isActiveAndEnabled()) {
+                c->started_ = true;
+                c->onStart();
+            }
+        }
+    }
+}
+
+void World::markSurvivor(GameObject& object) {
+    GameObject* root = &object;
+    while (root->parent_ != nullptr) {
+        root = root->parent_;
+    }
+    root->survivesLoads_ = true;
+}
+
+GameObject* World::find(std::string_view name) const {
+    auto it = byName_.find(std::string(name));
+    if (it != byName_.end()) {
+        for (GameObject* o : it->second) {
+            if (o->activeInHierarchy_ && !o->destroying_) {
+                return o;
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> World::findWithTag(std::string_view tag) const {
+    std::vector<GameObject*> found;
+    auto it = byTag_.find(std::string(tag));
+    if (it != byTag_.end()) {
+        for (GameObject* o : it->second) {
+            if (o->activeInHierarchy_ && !o->destroying_) {
+                found.push_back(o);
+            }
+        }
+    }
+    return found;
+}
+
+// ---- destruction ----
+
+void World::destroy(GameObject& object, float delaySeconds) {
+    if (delaySeconds > 0) {
+        delayed_.push({time_.time() + delaySeconds, delayedOrder_++, Ref<GameObject>(&object)});
+    } else {
+        destroyQueue_.emplace_back(&object);
+    }
+}
+
+void World::destroy(Component& component) {
+    componentDestroyQueue_.emplace_back(&component);
+}
+
+void World::destroyComponentNow(Component& c) {
+    if (c.destroying_) {
+        return;
+    }
+    c.stopAllRoutines();
+    disableComponent(c);
+    if (c.created_) {
+        c.onDestroy();
+    }
+    c.destroying_ = true;
+    HandleTable::release(c.handle_);
+    c.handle_ = {};
+    graveyardDirty_ = true;
+}
+
+void World::destroyNow(GameObject& object) {
+    if (object.destroying_) {
+        return;
+    }
+    object.destroying_ = true;
+    // Children first, so a parent's components still exist while its children leave.
+    while (!object.children_.empty()) {
+        destroyNow(*object.children_.back());
+    }
+    for (auto it = object.components_.rbegin(); it != object.components_.rend(); ++it) {
+        destroyComponentNow(**it);
+    }
+    object.detachFromParent();
+    HandleTable::release(object.handle_);
+    object.handle_ = {};
+    const std::size_t index = object.worldIndex_;
+    if (index != objects_.size() - 1) {
+        std::swap(objects_[index], objects_.back());
+        objects_[index]->worldIndex_ = index;
+    }
+    // Memory is freed by purgeDestroyed, after the indexes have dropped it in one pass.
+    deadObjects_.push_back(std::move(objects_.back()));
+    objects_.pop_back();
+    graveyardDirty_ = true;
+}
+
+void World::purgeDestroyed() {
+    // Never while a hook pass walks the component list; the frame's end purges.
+    if (!graveyardDirty_ || hookPasses_ > 0) {
+        return;
+    }
+    graveyardDirty_ = false;
+    auto deadObject = [](GameObject* o) { return o->destroying_; };
+    auto deadComponent = [](Component* c) { return c == nullptr || c->destroying_; };
+    for (auto& [name, list] : byName_) {
+        std::erase_if(list, deadObject);
+    }
+    for (auto& [tag, list] : byTag_) {
+        std::erase_if(list, deadObject);
+    }
+    for (auto& [type, list] : byType_) {
+        std::erase_if(list, deadComponent);
+    }
+    std::erase_if(components_, deadComponent);
+    for (const auto& o : objects_) {
+        std::erase_if(o->components_,
+                      [](const std::unique_ptr<Component>& c) { return c->destroying_; });
+    }
+    deadObjects_.clear();
+}
+
+void World::processDestroyQueue() {
+    while (!delayed_.empty() && delayed_.top().time <= time_.time()) {
+        destroyQueue_.push_back(delayed_.top().object);
+        delayed_.pop();
+    }
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        std::vector<Ref<Component>> components;
+        components.swap(componentDestroyQueue_);
+        for (const auto& ref : components) {
+            if (Component* c = ref.get()) {
+                destroyComponentNow(*c);
+            }
+        }
+        std::vector<Ref<GameObject>> objects;
+        objects.swap(destroyQueue_);
+        for (const auto& ref : objects) {
+            if (GameObject* o = ref.get()) {
+                destroyNow(*o);
+            }
+        }
+    }
+    purgeDestroyed();
+}
+
+void World::destroySceneObjects(const std::unordered_set<const GameObject*>& keep) {
+    std::vector<Ref<GameObject>> doomed;
+    for (const auto& o : objects_) {
+        if (o->parent_ == nullptr && !o->survivesLoads_ && !keep.contains(o.get())) {
+            doomed.emplace_back(o.get());
+        }
+    }
+    for (const auto& ref : doomed) {
+        if (GameObject* o = ref.get()) {
+            destroyNow(*o);
+        }
+    }
+    purgeDestroyed();
+}
+
+// ---- loading ----
+
+void World::beginLoad() {
+    ++loadDepth_;
+}
+
+void World::endLoad(bool keep) {
+    if (--loadDepth_ > 0) {
+        return;
+    }
+    std::vector<Ref<GameObject>> made;
+    made.swap(loading_);
+    if (!keep) {
+        for (auto it = made.rbegin(); it != made.rend(); ++it) {
+            if (GameObject* o = it->get()) {
+                destroyNow(*o);
+            }
+        }
+        purgeDestroyed();
+        return;
+    }
+    // On-creation hooks of everything loaded, in creation order, then enabling.
+    for (const auto& ref : made) {
+        GameObject* o = ref.get();
+        if (o == nullptr || !o->activeInHierarchy_) {
+            continue;
+        }
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (!c.created_ && !c.destroying_ && o->activeInHierarchy_) {
+                c.created_ = true;
+                c.onCreate();
+            }
+        }
+    }
+    for (const auto& ref : made) {
+        if (GameObject* o = ref.get()) {
+            awaken(*o);
+        }
+    }
+}
+
+Ref<GameObject> World::instantiate(const TemplateRef& templ, Vec3 position) {
+    std::string error;
+    if (!data_.templateExists(templ.name, error)) {
+        Log::line("instantiate: " + error);
+        return {};
+    }
+    const std::string file = data_.templatePath(templ.name);
+    auto doc = data_.json(file, error);
+    if (!doc) {
+        Log::line(error);
+        return {};
+    }
+    beginLoad();
+    GameObject* root = nullptr;
+    try {
+        if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array() ||
+            (*doc)["objects"].size() != 1) {
+            throw DataError(file + ": a template holds exactly one object in 'objects'");
+        }
+        root = buildObjects(*this, file, (*doc)["objects"], nullptr).front();
+        root->transform().localPosition = position;
+        root->transform().localRotation = 0;
+    } catch (const DataError& e) {
+        Log::line(e.what());
+        endLoad(false);
+        return {};
+    }
+    Ref<GameObject> result(root);
+    endLoad(true);
+    return result;
+}
+
+void World::addSceneLoader(std::string extension, SceneFileLoader loader) {
+    sceneLoaders_[std::move(extension)] = std::move(loader);
+}
+
+bool World::loadBuildList(std::string& error) {
+    auto doc = data_.json("scenes.json", error);
+    if (!doc) {
+        return false;
+    }
+    if (!doc->is_object() || !doc->contains("scenes") || !(*doc)["scenes"].is_array()) {
+        error = "scenes.json: field 'scenes': expected a list of scene files";
+        return false;
+    }
+    buildList_.clear();
+    for (const auto& s : (*doc)["scenes"]) {
+        if (!s.is_string()) {
+            error = "scenes.json: field 'scenes': expected file names";
+            return false;
+        }
+        buildList_.push_back(s.get<std::string>());
+    }
+    return true;
+}
+
+bool World::buildScene(const std::string& file, std::string& error) {
+    const auto dot = file.rfind('.');
+    auto loader = sceneLoaders_.find(dot == std::string::npos ? "" : file.substr(dot));
+    if (loader == sceneLoaders_.end()) {
+        error = file + ": no loader for this kind of scene file";
+        return false;
+    }
+    beginLoad();
+    try {
+        loader->second(*this, file);
+    } catch (const DataError& e) {
+        error = e.what();
+        endLoad(false);
+        return false;
+    }
+    // Hooks of the new scene run after the old scene is gone.
+    std::unordered_set<const GameObject*> fresh;
+    for (const auto& ref : loading_) {
+        fresh.insert(ref.get());
+    }
+    destroySceneObjects(fresh);
+    endLoad(true);
+    return true;
+}
+
+bool World::loadSceneFile(const std::string& file, std::string& error) {
+    return buildScene(file, error);
+}
+
+bool World::loadScene(int index, std::string& error) {
+    if (index < 0 || index >= sceneCount()) {
+        error = "scene " + std::to_string(index) + " is not in the build list";
+        return false;
+    }
+    if (!buildScene(buildList_[index], error)) {
+        return false;
+    }
+    activeScene_ = index;
+    return true;
+}
+
+void World::requestScene(int index) {
+    lastRequest_ = index;
+    if (index < 0 || index >= sceneCount()) {
+        Log::line("scene " + std::to_string(index) +
+                  " is not in the build list; staying in scene " + std::to_string(activeScene_));
+        return;
+    }
+    pendingScene_ = index;
+}
+
+void World::applyPendingScene() {
+    if (!pendingScene_) {
+        return;
+    }
+    const int index = *pendingScene_;
+    pendingScene_.reset();
+    std::string error;
+    if (!loadScene(index, error)) {
+        Log::line(error);
+    }
+}
+
+// ---- frame loop ----
+
+void World::addModule(std::unique_ptr<EngineModule> module) {
+    modules_.push_back(std::move(module));
+}
+
+void World::callHook(void (Component::*hook)()) {
+    ++hookPasses_;
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->live_ && c->isActiveAndEnabled()) {
+            (c->*hook)();
+        }
+    }
+    --hookPasses_;
+}
+
+void World::runFrame(float unscaledSeconds) {
+    applyPendingScene();
+    for (auto& m : modules_) {
+        m->beginFrame();
+    }
+    const int steps = time_.beginFrame(unscaledSeconds);
+    runPendingStarts();
+    for (int i = 0; i < steps; ++i) {
+        time_.inPhysicsStep_ = true;
+        runPendingStarts();
+        callHook(&Component::fixedUpdate);
+        for (auto& m : modules_) {
+            m->physicsStep(Time::fixedDeltaTime);
+        }
+        time_.inPhysicsStep_ = false;
+    }
+    for (auto& m : modules_) {
+        m->userInterface();
+    }
+    runPendingStarts();
+    callHook(&Component::update);
+    routines_.resumeDue();
+    for (auto& m : modules_) {
+        m->animate(time_.deltaTime());
+    }
+    callHook(&Component::lateUpdate);
+    for (auto& m : modules_) {
+        m->camera();
+    }
+    for (auto& m : modules_) {
+        m->draw(time_.interpolation());
+    }
+    processDestroyQueue();
+    for (auto& m : modules_) {
+        m->endFrame();
+    }
+    ++time_.frameCount_;
+}
+
+} // namespace bb

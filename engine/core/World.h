@@ -1,0 +1,191 @@
+#pragma once
+
+#include "engine/core/DataFolder.h"
+#include "engine/core/EngineModule.h"
+#include "engine/core/FieldCodec.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <queue>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace bb {
+
+class World;
+
+/// Builds the objects of a scene file without running their hooks; the world runs them once
+/// the whole file has loaded. Throws DataError with a message naming file, object and field.
+using SceneFileLoader = std::function<void(World&, const std::string& file)>;
+
+/// All live scene objects, their lifecycle, searches, scenes and the frame loop.
+class World {
+  public:
+    explicit World(std::filesystem::path dataRoot, std::uint64_t seed = 1);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    GameData& data() { return data_; }
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+    Routines& routines() { return routines_; }
+
+    // Objects.
+    /// A new, active, empty object. Components added to it outside a load get onCreate at once.
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    /// Instantiates a template at a world position with no rotation; its on-creation hooks have
+    /// run when this returns. Empty (and a log line) when the template cannot be built.
+    Ref<GameObject> instantiate(const TemplateRef& templ, Vec3 position);
+    /// Destroys at the end of the frame, or after a delay of scaled game time.
+    void destroy(GameObject& object, float delaySeconds = 0);
+    void destroy(Component& component);
+    /// The object (a root) and its children survive scene loads.
+    void markSurvivor(GameObject& object);
+    std::size_t objectCount() const { return objects_.size(); }
+
+    // Searches over active objects.
+    GameObject* find(std::string_view name) const;
+    std::vector<GameObject*> findWithTag(std::string_view tag) const;
+    template <class T> T* findObjectOfType() const;
+    template <class T> std::vector<T*> findObjectsOfType() const;
+
+    // Scenes.
+    /// Reads the build list data/scenes.json: {"scenes": ["path", ...]}, index = position.
+    bool loadBuildList(std::string& error);
+    int sceneCount() const { return static_cast<int>(buildList_.size()); }
+    int activeSceneIndex() const { return activeScene_; }
+    /// Replaces the scene at the start of the next frame. An index outside the build list is
+    /// refused with a log line.
+    void requestScene(int index);
+    std::optional<int> lastSceneRequest() const { return lastRequest_; }
+    /// Replaces the scene now (start-up, tests). On failure nothing changes.
+    bool loadScene(int index, std::string& error);
+    bool loadSceneFile(const std::string& file, std::string& error);
+    void addSceneLoader(std::string extension, SceneFileLoader loader);
+
+    // The frame loop.
+    void runFrame(float unscaledSeconds);
+    /// Asks the application to end after this frame.
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    void addModule(std::unique_ptr<EngineModule> module);
+    template <class M> M* module() const;
+
+    // For loaders: objects made between begin and end get their hooks at the end.
+    void beginLoad();
+    void endLoad(bool keep);
+    /// Runs on-creation and enables the components of a live object that have not had them.
+    void awaken(GameObject& object);
+    void runPendingStarts();
+
+  private:
+    friend class GameObject;
+    friend class Component;
+
+    struct DelayedDestroy {
+        double time;
+        std::uint64_t order;
+        Ref<GameObject> object;
+        bool operator>(const DelayedDestroy& o) const {
+            return time != o.time ? time > o.time : order > o.order;
+        }
+    };
+
+    void indexName(GameObject& o, bool add);
+    void indexTag(GameObject& o, bool add);
+    void indexComponent(Component& c);
+    void purgeDestroyed();
+    void registerComponent(GameObject& owner, Component& c);
+    void enableComponent(Component& c);
+    void disableComponent(Component& c);
+    void onActivated(GameObject& object);
+    void onDeactivated(GameObject& object);
+    void destroyNow(GameObject& object);
+    void destroyComponentNow(Component& c);
+    void destroySceneObjects(const std::unordered_set<const GameObject*>& keep);
+    void processDestroyQueue();
+    void applyPendingScene();
+    bool buildScene(const std::string& file, std::string& error);
+    void callHook(void (Component::*hook)());
+
+    GameData data_;
+    Time time_;
+    Random random_;
+    Routines routines_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;
+    std::unordered_map<std::string, std::vector<GameObject*>> byName_;
+    std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
+    std::unordered_map<std::type_index, std::vector<Component*>> byType_;
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    std::priority_queue<DelayedDestroy, std::vector<DelayedDestroy>, std::greater<>> delayed_;
+    std::uint64_t delayedOrder_ = 0;
+    std::vector<std::unique_ptr<EngineModule>> modules_;
+    std::vector<std::string> buildList_;
+    std::unordered_map<std::string, SceneFileLoader> sceneLoaders_;
+    int activeScene_ = -1;
+    std::optional<int> pendingScene_;
+    std::optional<int> lastRequest_;
+    int loadDepth_ = 0;
+    std::vector<Ref<GameObject>> loading_;
+    std::vector<std::unique_ptr<GameObject>> deadObjects_;
+    bool graveyardDirty_ = false;
+    int hookPasses_ = 0;
+    bool quitRequested_ = false;
+};
+
+/// Builds objects from the engine's JSON object form (scenes and templates share it).
+/// Returns the root objects; hooks are not run (see World::beginLoad).
+std::vector<GameObject*> buildObjects(World& world, const std::string& file, const Json& objects,
+                                      GameObject* parent);
+/// Loader of ".json" scene files: {"objects": [...]}.
+void loadJsonScene(World& world, const std::string& file);
+
+template <class T> T* World::findObjectOfType() const {
+    auto it = byType_.find(std::type_index(typeid(T)));
+    if (it == byType_.end()) {
+        return nullptr;
+    }
+    for (Component* c : it->second) {
+        if (c->isActiveAndEnabled()) {
+            return static_cast<T*>(c);
+        }
+    }
+    return nullptr;
+}
+
+template <class T> std::vector<T*> World::findObjectsOfType() const {
+    std::vector<T*> found;
+    auto it = byType_.find(std::type_index(typeid(T)));
+    if (it != byType_.end()) {
+        for (Component* c : it->second) {
+            if (c->isActiveAndEnabled()) {
+                found.push_back(static_cast<T*>(c));
+            }
+        }
+    }
+    return found;
+}
+
+template <class M> M* World::module() const {
+    for (const auto& m : modules_) {
+        if (auto* found = dynamic_cast<M*>(m.get())) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace bb

@@ -1,0 +1,5 @@
+#include "game/GameComponents.h"
+
+namespace bb {
+void registerGameComponents() {}
+} // namespace bb

@@ -1,0 +1,18 @@
+#include "engine/core/Log.h"
+#include "engine/platform/Runner.h"
+#include "game/GameComponents.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    bb::RunOptions options;
+    options.dataDir = BLADEBOW_DATA_DIR;
+    std::string error;
+    if (!bb::parseRunOptions(argc, argv, options, error)) {
+        std::cerr << error << "\n";
+        return 64;
+    }
+    bb::registerGameComponents();
+    bb::Runner runner;
+    return runner.run(options);
+}
