@@ -1,4 +1,4 @@
-#include "engine/core/Log.h"
+#include "engine/EngineSetup.h"
 #include "engine/platform/Runner.h"
 #include "game/GameComponents.h"
 
@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
         std::cerr << error << "\n";
         return 64;
     }
+    bb::registerEngineComponents();
     bb::registerGameComponents();
     bb::Runner runner;
     return runner.run(options);

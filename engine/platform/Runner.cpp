@@ -1,5 +1,6 @@
 #include "engine/platform/Runner.h"
 
+#include "engine/EngineSetup.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Window.h"
 
@@ -110,7 +111,8 @@ int Runner::run(const RunOptions& options) {
     return options.headless ? runHeadless(options) : runWindowed(options);
 }
 
-bool Runner::startWorld(World& world, const RunOptions& options) {
+bool Runner::startWorld(World& world, const RunOptions& options, Window* window) {
+    installEngineModules(world, options, window);
     if (setup_) {
         setup_(world, options);
     }
@@ -125,7 +127,7 @@ bool Runner::startWorld(World& world, const RunOptions& options) {
 int Runner::runHeadless(const RunOptions& options) {
     const auto started = std::chrono::steady_clock::now();
     World world(options.dataDir, options.seed);
-    if (!startWorld(world, options)) {
+    if (!startWorld(world, options, nullptr)) {
         writeReport(world, options, 0);
         return 2;
     }
@@ -152,7 +154,7 @@ int Runner::runWindowed(const RunOptions& options) {
         return 4;
     }
     World world(options.dataDir, options.seed);
-    if (!startWorld(world, options)) {
+    if (!startWorld(world, options, &window)) {
         writeReport(world, options, 0);
         return 2;
     }

@@ -45,7 +45,7 @@ class Runner {
     static constexpr float headlessFrameSeconds = 1.0f / 60.0f;
 
   private:
-    bool startWorld(World& world, const RunOptions& options);
+    bool startWorld(World& world, const RunOptions& options, class Window* window);
     int runHeadless(const RunOptions& options);
     int runWindowed(const RunOptions& options);
     bool writeReport(World& world, const RunOptions& options, double wallSeconds);

@@ -1,0 +1,16 @@
+#include "engine/EngineSetup.h"
+
+#include "engine/core/World.h"
+#include "engine/platform/Runner.h"
+
+namespace bb {
+
+void registerEngineComponents() {}
+
+void installEngineModules(World& world, const RunOptions& options, Window* window) {
+    (void)world;
+    (void)options;
+    (void)window;
+}
+
+} // namespace bb
