@@ -51,16 +51,19 @@ std::filesystem::path benchData() {
     return root;
 }
 
-// Load and start a scene of 10,000 objects with three components each (file parsed once and
-// cached, as the game does on every later load of the same scene).
-void SceneLoad10k(benchmark::State& state) {
+// Load and start a scene of 10,000 objects with three components each. The file is parsed
+// before timing (SceneParse10k measures that); "checked" is the first load of a file in a run
+// (structure checked and compiled), "cached" every later load of it.
+void SceneLoad10k(benchmark::State& state, bool cached) {
     std::string error;
     std::size_t objects = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto world = std::make_unique<World>(benchData());
-        std::string parseError;
-        world->data().json("big.json", parseError); // parsing is measured apart, below
+        world->data().json("big.json", error);
+        if (cached) {
+            world->sceneBlueprint("big.json", error);
+        }
         state.ResumeTiming();
         world->loadSceneFile("big.json", error);
         world->runPendingStarts();
@@ -71,6 +74,14 @@ void SceneLoad10k(benchmark::State& state) {
     }
     state.counters["objects"] = static_cast<double>(objects);
 }
+void SceneLoad10kChecked(benchmark::State& s) {
+    SceneLoad10k(s, false);
+}
+void SceneLoad10kCached(benchmark::State& s) {
+    SceneLoad10k(s, true);
+}
+BENCHMARK(SceneLoad10kChecked)->Unit(benchmark::kMillisecond);
+BENCHMARK(SceneLoad10kCached)->Unit(benchmark::kMillisecond);
 
 void SceneParse10k(benchmark::State& state) {
     for (auto _ : state) {
@@ -80,7 +91,6 @@ void SceneParse10k(benchmark::State& state) {
     }
 }
 BENCHMARK(SceneParse10k)->Unit(benchmark::kMillisecond);
-BENCHMARK(SceneLoad10k)->Unit(benchmark::kMillisecond);
 
 // Searches cost the number of matches: ten tagged objects and ten of a rare component, in a
 // scene of 1,000 or 100,000 objects.

@@ -369,30 +369,67 @@ void World::endLoad(bool keep) {
     }
 }
 
-Ref<GameObject> World::instantiate(const TemplateRef& templ, Vec3 position) {
-    std::string error;
-    if (!data_.templateExists(templ.name, error)) {
-        Log::line("instantiate: " + error);
-        return {};
+std::shared_ptr<const Blueprint> World::sceneBlueprint(const std::string& file,
+                                                       std::string& error) {
+    if (auto it = blueprints_.find(file); it != blueprints_.end()) {
+        return it->second;
     }
-    const std::string file = data_.templatePath(templ.name);
     auto doc = data_.json(file, error);
     if (!doc) {
-        Log::line(error);
+        return nullptr;
+    }
+    try {
+        auto blueprint = Blueprint::compile(*this, file, doc);
+        blueprints_[file] = blueprint;
+        return blueprint;
+    } catch (const DataError& e) {
+        error = e.what();
+        return nullptr;
+    }
+}
+
+std::shared_ptr<const Blueprint> World::templateBlueprint(const std::string& name,
+                                                          std::string& error, int depth) {
+    if (!data_.templateExists(name, error)) {
+        return nullptr;
+    }
+    const std::string file = data_.templatePath(name);
+    if (auto it = blueprints_.find(file); it != blueprints_.end()) {
+        return it->second;
+    }
+    auto doc = data_.json(file, error);
+    if (!doc) {
+        return nullptr;
+    }
+    try {
+        auto blueprint = Blueprint::compile(*this, file, doc, depth);
+        if (blueprint->rootCount() != 1) {
+            error = file + ": a template holds exactly one object in 'objects'";
+            return nullptr;
+        }
+        blueprints_[file] = blueprint;
+        return blueprint;
+    } catch (const DataError& e) {
+        error = e.what();
+        return nullptr;
+    }
+}
+
+Ref<GameObject> World::instantiate(const TemplateRef& templ, Vec3 position) {
+    std::string error;
+    auto blueprint = templateBlueprint(templ.name, error);
+    if (!blueprint) {
+        Log::line("instantiate: " + error);
         return {};
     }
     beginLoad();
     GameObject* root = nullptr;
     try {
-        if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array() ||
-            (*doc)["objects"].size() != 1) {
-            throw DataError(file + ": a template holds exactly one object in 'objects'");
-        }
-        root = buildObjects(*this, file, (*doc)["objects"], nullptr).front();
+        root = blueprint->build(*this, nullptr).front();
         root->transform().localPosition = position;
         root->transform().localRotation = 0;
     } catch (const DataError& e) {
-        Log::line(e.what());
+        Log::line(std::string("instantiate: ") + e.what());
         endLoad(false);
         return {};
     }

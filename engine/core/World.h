@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Blueprint.h"
 #include "engine/core/DataFolder.h"
 #include "engine/core/EngineModule.h"
 #include "engine/core/FieldCodec.h"
@@ -81,6 +82,12 @@ class World {
     void addModule(std::unique_ptr<EngineModule> module);
     template <class M> M* module() const;
 
+    /// A scene file (".json") or a template by name, checked once and cached. Null with an
+    /// error naming file, object and field when the data is bad.
+    std::shared_ptr<const Blueprint> sceneBlueprint(const std::string& file, std::string& error);
+    std::shared_ptr<const Blueprint> templateBlueprint(const std::string& name, std::string& error,
+                                                       int depth = 0);
+
     // For loaders: objects made between begin and end get their hooks at the end.
     void beginLoad();
     void endLoad(bool keep);
@@ -141,15 +148,12 @@ class World {
     int loadDepth_ = 0;
     std::vector<Ref<GameObject>> loading_;
     std::vector<std::unique_ptr<GameObject>> deadObjects_;
+    std::unordered_map<std::string, std::shared_ptr<const Blueprint>> blueprints_;
     bool graveyardDirty_ = false;
     int hookPasses_ = 0;
     bool quitRequested_ = false;
 };
 
-/// Builds objects from the engine's JSON object form (scenes and templates share it).
-/// Returns the root objects; hooks are not run (see World::beginLoad).
-std::vector<GameObject*> buildObjects(World& world, const std::string& file, const Json& objects,
-                                      GameObject* parent);
 /// Loader of ".json" scene files: {"objects": [...]}.
 void loadJsonScene(World& world, const std::string& file);
 
