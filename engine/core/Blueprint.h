@@ -53,6 +53,7 @@ class Blueprint {
     std::vector<GameObject*> build(World& world, GameObject* parent) const;
 
     const std::string& file() const { return file_; }
+    const std::vector<ObjectSpec>& roots() const { return roots_; }
     std::size_t rootCount() const { return roots_.size(); }
 
   private:

@@ -43,9 +43,29 @@ struct LayerMask {
 /// A shared, loaded asset (a clip, a sprite, a controller): empty when none is set.
 template <class T> using Asset = std::shared_ptr<const T>;
 
+/// What a field holds, so that other data forms (Tiled properties) can be translated.
+enum class FieldKind { Other, Bool, Int, Float, Text, Vector, Object, Template, Asset, Layers };
+
 template <class T> struct FieldCodec;
 
+/// The kind of a field type; a list of T has the kind of T.
+template <class T> struct FieldKindOf {
+    static constexpr FieldKind kind = [] {
+        if constexpr (requires { FieldCodec<T>::kind; }) {
+            return FieldCodec<T>::kind;
+        } else {
+            return FieldKind::Other;
+        }
+    }();
+    static constexpr bool list = false;
+};
+template <class T> struct FieldKindOf<std::vector<T>> {
+    static constexpr FieldKind kind = FieldKindOf<T>::kind;
+    static constexpr bool list = true;
+};
+
 template <> struct FieldCodec<bool> {
+    static constexpr FieldKind kind = FieldKind::Bool;
     static void read(const Json& v, bool& out, LoadContext&) {
         if (!v.is_boolean()) {
             throw DataError("expected true or false");
@@ -55,6 +75,7 @@ template <> struct FieldCodec<bool> {
 };
 
 template <> struct FieldCodec<int> {
+    static constexpr FieldKind kind = FieldKind::Int;
     static void read(const Json& v, int& out, LoadContext&) {
         if (!v.is_number_integer()) {
             throw DataError("expected a whole number");
@@ -64,6 +85,7 @@ template <> struct FieldCodec<int> {
 };
 
 template <> struct FieldCodec<float> {
+    static constexpr FieldKind kind = FieldKind::Float;
     static void read(const Json& v, float& out, LoadContext&) {
         if (!v.is_number()) {
             throw DataError("expected a number");
@@ -73,6 +95,7 @@ template <> struct FieldCodec<float> {
 };
 
 template <> struct FieldCodec<std::string> {
+    static constexpr FieldKind kind = FieldKind::Text;
     static void read(const Json& v, std::string& out, LoadContext&) {
         if (!v.is_string()) {
             throw DataError("expected a text");
@@ -82,6 +105,7 @@ template <> struct FieldCodec<std::string> {
 };
 
 template <> struct FieldCodec<Vec2> {
+    static constexpr FieldKind kind = FieldKind::Vector;
     static void read(const Json& v, Vec2& out, LoadContext&) {
         if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
             throw DataError("expected [x, y]");
@@ -91,6 +115,7 @@ template <> struct FieldCodec<Vec2> {
 };
 
 template <> struct FieldCodec<Vec3> {
+    static constexpr FieldKind kind = FieldKind::Vector;
     static void read(const Json& v, Vec3& out, LoadContext&) {
         const bool ok =
             v.is_array() && (v.size() == 2 || v.size() == 3) &&
@@ -105,6 +130,7 @@ template <> struct FieldCodec<Vec3> {
 GameObject* readObjectReference(const Json& v, LoadContext& ctx);
 
 template <> struct FieldCodec<Ref<GameObject>> {
+    static constexpr FieldKind kind = FieldKind::Object;
     static void read(const Json& v, Ref<GameObject>& out, LoadContext& ctx) {
         out = readObjectReference(v, ctx);
     }
@@ -112,10 +138,12 @@ template <> struct FieldCodec<Ref<GameObject>> {
 
 /// A component reference names the object; the field's type picks the component.
 template <class T> struct FieldCodec<Ref<T>> {
+    static constexpr FieldKind kind = FieldKind::Object;
     static void read(const Json& v, Ref<T>& out, LoadContext& ctx);
 };
 
 template <> struct FieldCodec<TemplateRef> {
+    static constexpr FieldKind kind = FieldKind::Template;
     static void read(const Json& v, TemplateRef& out, LoadContext& ctx) {
         if (v.is_null()) {
             out = {};
@@ -134,6 +162,7 @@ template <> struct FieldCodec<TemplateRef> {
 };
 
 template <> struct FieldCodec<LayerMask> {
+    static constexpr FieldKind kind = FieldKind::Layers;
     static void read(const Json& v, LayerMask& out, LoadContext& ctx) {
         if (!v.is_array()) {
             throw DataError("expected a list of layer names");
@@ -151,6 +180,7 @@ template <> struct FieldCodec<LayerMask> {
 };
 
 template <class T> struct FieldCodec<Asset<T>> {
+    static constexpr FieldKind kind = FieldKind::Asset;
     static void read(const Json& v, Asset<T>& out, LoadContext& ctx) {
         if (v.is_null()) {
             out = nullptr;

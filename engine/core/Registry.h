@@ -14,6 +14,8 @@ namespace bb {
 
 struct FieldInfo {
     std::string name;
+    FieldKind kind = FieldKind::Other;
+    bool list = false;
     /// Reads the JSON value into the field; throws DataError on a bad value.
     std::function<void(Component&, const Json&, LoadContext&)> read;
 };
@@ -43,10 +45,10 @@ template <class T> class TypeBuilder {
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class F> TypeBuilder& field(const std::string& name, F T::*member) {
-        info_.fields[name] =
-            FieldInfo{name, [member](Component& c, const Json& v, LoadContext& ctx) {
-                          FieldCodec<F>::read(v, static_cast<T&>(c).*member, ctx);
-                      }};
+        info_.fields[name] = FieldInfo{name, FieldKindOf<F>::kind, FieldKindOf<F>::list,
+                                       [member](Component& c, const Json& v, LoadContext& ctx) {
+                                           FieldCodec<F>::read(v, static_cast<T&>(c).*member, ctx);
+                                       }};
         return *this;
     }
     template <class R> TypeBuilder& operation(const std::string& name, R (T::*method)()) {
