@@ -1,0 +1,336 @@
+#include "engine/tiled/TiledScene.h"
+
+#include "engine/core/Registry.h"
+#include "engine/tiled/TerrainOutline.h"
+#include "engine/tiled/TiledMap.h"
+
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace bb {
+
+namespace {
+
+std::vector<std::string> splitList(const std::string& text) {
+    std::vector<std::string> items;
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        const auto first = item.find_first_not_of(" \t");
+        const auto last = item.find_last_not_of(" \t");
+        if (first != std::string::npos) {
+            items.push_back(item.substr(first, last - first + 1));
+        }
+    }
+    return items;
+}
+
+// Built by appending: GCC 12 warns falsely on "literal" + std::string here.
+std::string objectId(int tiledId) {
+    std::string id = "t";
+    id += std::to_string(tiledId);
+    return id;
+}
+std::string layerId(const std::string& name) {
+    std::string id = "layer:";
+    id += name;
+    return id;
+}
+
+/// A property name: "field", "Component.field", either with "[index]" for one list item.
+struct PropertyName {
+    std::string component, field;
+    int index = -1;
+};
+
+PropertyName splitName(const std::string& name) {
+    PropertyName p;
+    std::string rest = name;
+    if (auto dot = rest.find('.'); dot != std::string::npos) {
+        p.component = rest.substr(0, dot);
+        rest = rest.substr(dot + 1);
+    }
+    if (auto open = rest.find('['); open != std::string::npos && rest.back() == ']') {
+        p.index = std::atoi(rest.substr(open + 1).c_str());
+        rest = rest.substr(0, open);
+    }
+    p.field = rest;
+    return p;
+}
+
+class Translator {
+  public:
+    Translator(World& world, const TiledMap& map) : world_(world), map_(map) {
+        for (const auto& layer : map.layers) {
+            if (layer.kind != TiledLayer::Kind::Objects) {
+                idByName_.emplace(layer.name, layerId(layer.name));
+            }
+            for (const auto& o : layer.objects) {
+                ids_.insert(o.id);
+                if (!o.name.empty()) {
+                    idByName_.emplace(o.name, objectId(o.id));
+                }
+            }
+        }
+    }
+
+    Vec2 worldPoint(float px, float py) const {
+        return {px / static_cast<float>(map_.tileWidth),
+                static_cast<float>(map_.height) - py / static_cast<float>(map_.tileHeight)};
+    }
+
+    Json object(const TiledObject& o) {
+        where_ = map_.file + ": object " + std::to_string(o.id) + " '" + o.name + "'";
+        if (o.type.empty()) {
+            fail("has no class: set it to the name of the template to place");
+        }
+        std::string error;
+        auto blueprint = world_.templateBlueprint(o.type, error);
+        if (!blueprint) {
+            fail("class '" + o.type + "': " + error);
+        }
+        const auto& root = blueprint->roots().front();
+        Json spec = {{"id", objectId(o.id)}, {"template", o.type}};
+        if (!o.name.empty()) {
+            spec["name"] = o.name;
+        }
+        const bool area = o.width > 0 && o.height > 0 && !o.point;
+        const Vec2 at =
+            area ? worldPoint(o.x + o.width / 2, o.y + o.height / 2) : worldPoint(o.x, o.y);
+        Vec3 position{at.x, at.y, 0};
+        Vec3 scale = root.scale.value_or(Vec3{1, 1, 1});
+        bool scaled = false;
+        if (o.rotation != 0) {
+            spec["rotation"] = -o.rotation; // Tiled turns clockwise
+        }
+        if (!o.visible) {
+            spec["active"] = false;
+        }
+        std::map<std::string, Json> fields; // component -> fields
+        std::map<std::pair<std::string, std::string>, std::map<int, Json>> items; // list items
+        if (area) {
+            const Json size = {o.width / map_.tileWidth, o.height / map_.tileHeight};
+            for (const auto& c : root.components) {
+                if (const FieldInfo* f = c.type->field("size"); f && f->kind == FieldKind::Vector) {
+                    fields[c.type->name]["size"] = size;
+                }
+            }
+        }
+        for (const auto& p : o.properties) {
+            property_ = p.name;
+            if (p.name == "active" || p.name == "tag" || p.name == "layer") {
+                spec[p.name] = p.value;
+                continue;
+            }
+            if (p.name == "z" || p.name == "scaleX" || p.name == "scaleY") {
+                if (!p.value.is_number()) {
+                    failProperty("expected a number");
+                }
+                const float v = p.value.get<float>();
+                (p.name == "z" ? position.z : p.name == "scaleX" ? scale.x : scale.y) = v;
+                scaled = scaled || p.name != "z";
+                continue;
+            }
+            const PropertyName name = splitName(p.name);
+            const auto [type, field] = findField(root, name);
+            if (name.index >= 0) {
+                if (!field->list) {
+                    failProperty("'" + name.field + "' is not a list");
+                }
+                items[{type->name, name.field}][name.index] = value(*field, p, false);
+            } else {
+                fields[type->name][name.field] = value(*field, p, field->list);
+            }
+        }
+        for (const auto& [key, byIndex] : items) {
+            Json list = Json::array();
+            for (const auto& [index, v] : byIndex) {
+                if (index != static_cast<int>(list.size())) {
+                    property_ = key.first + "." + key.second + "[" + std::to_string(index) + "]";
+                    failProperty("list items must be numbered 0, 1, 2... without gaps");
+                }
+                list.push_back(v);
+            }
+            fields[key.first][key.second] = list;
+        }
+        spec["position"] = {position.x, position.y, position.z};
+        if (scaled) {
+            spec["scale"] = {scale.x, scale.y, scale.z};
+        }
+        if (!fields.empty()) {
+            Json components = Json::array();
+            for (auto& [type, values] : fields) {
+                values["type"] = type;
+                components.push_back(values);
+            }
+            spec["components"] = components;
+        }
+        return spec;
+    }
+
+  private:
+    [[noreturn]] void fail(const std::string& what) const { throw DataError(where_ + ": " + what); }
+    [[noreturn]] void failProperty(const std::string& what) const {
+        throw DataError(where_ + ": property '" + property_ + "': " + what);
+    }
+
+    std::pair<const TypeInfo*, const FieldInfo*> findField(const Blueprint::ObjectSpec& root,
+                                                           const PropertyName& name) const {
+        if (!name.component.empty()) {
+            const TypeInfo* type = Registry::global().find(name.component);
+            if (type == nullptr) {
+                failProperty("unknown component type '" + name.component + "'");
+            }
+            const FieldInfo* field = type->field(name.field);
+            if (field == nullptr) {
+                failProperty("component '" + name.component + "' has no field '" + name.field +
+                             "'");
+            }
+            return {type, field};
+        }
+        std::pair<const TypeInfo*, const FieldInfo*> found{nullptr, nullptr};
+        for (const auto& c : root.components) {
+            if (const FieldInfo* f = c.type->field(name.field)) {
+                if (found.first != nullptr && found.first != c.type) {
+                    failProperty("more than one component has '" + name.field +
+                                 "': write it as Component." + name.field);
+                }
+                found = {c.type, f};
+            }
+        }
+        if (found.first == nullptr) {
+            failProperty("no component of the template has a field '" + name.field + "'");
+        }
+        return found;
+    }
+
+    std::string reference(const std::string& name) const {
+        auto it = idByName_.find(name);
+        if (it == idByName_.end()) {
+            failProperty("no object or layer named '" + name + "' in the map");
+        }
+        return it->second;
+    }
+
+    Json one(const FieldInfo& f, const TiledProperty& p, const Json& v) const {
+        switch (f.kind) {
+        case FieldKind::Object:
+            if (p.type == "object") {
+                const int id = v.is_number_integer() ? v.get<int>() : -1;
+                if (id == 0) {
+                    return nullptr;
+                }
+                if (!ids_.contains(id)) {
+                    failProperty("refers to object " + std::to_string(id) +
+                                 ", which is not in the map");
+                }
+                return objectId(id);
+            }
+            if (!v.is_string()) {
+                failProperty("expected an object, or the name of an object or layer");
+            }
+            return reference(v.get<std::string>());
+        case FieldKind::Vector: {
+            const auto parts =
+                v.is_string() ? splitList(v.get<std::string>()) : std::vector<std::string>{};
+            if (parts.size() < 2 || parts.size() > 3) {
+                failProperty("expected \"x, y\" or \"x, y, z\"");
+            }
+            Json out = Json::array();
+            for (const auto& part : parts) {
+                char* end = nullptr;
+                const float number = std::strtof(part.c_str(), &end);
+                if (end == part.c_str() || *end != '\0') {
+                    failProperty("expected \"x, y\" or \"x, y, z\"");
+                }
+                out.push_back(number);
+            }
+            return out;
+        }
+        case FieldKind::Layers:
+            if (!v.is_string()) {
+                failProperty("expected layer names separated by commas");
+            }
+            return splitList(v.get<std::string>());
+        case FieldKind::Asset:
+            if (p.type == "file" && v.is_string()) {
+                return (std::filesystem::path(map_.file).parent_path() / v.get<std::string>())
+                    .lexically_normal()
+                    .generic_string();
+            }
+            return v;
+        case FieldKind::Int:
+            if (!v.is_number_integer()) {
+                failProperty("expected a whole number");
+            }
+            return v;
+        case FieldKind::Float:
+            if (!v.is_number()) {
+                failProperty("expected a number");
+            }
+            return v;
+        case FieldKind::Bool:
+            if (!v.is_boolean()) {
+                failProperty("expected true or false");
+            }
+            return v;
+        default:
+            if (p.type == "color" && v.is_string()) {
+                return colour(v.get<std::string>());
+            }
+            return v;
+        }
+    }
+
+    Json colour(const std::string& text) const {
+        // Tiled writes #AARRGGBB, or #RRGGBB.
+        const std::string hex = text.substr(text.starts_with("#") ? 1 : 0);
+        if (hex.size() != 8 && hex.size() != 6) {
+            failProperty("expected a colour");
+        }
+        const unsigned long argb =
+            std::stoul(hex, nullptr, 16) | (hex.size() == 6 ? 0xFF000000ul : 0);
+        return {((argb >> 16) & 255) / 255.0, ((argb >> 8) & 255) / 255.0, (argb & 255) / 255.0,
+                ((argb >> 24) & 255) / 255.0};
+    }
+
+    Json value(const FieldInfo& f, const TiledProperty& p, bool wholeList) const {
+        if (!wholeList) {
+            return one(f, p, p.value);
+        }
+        if (!p.value.is_string() || f.kind == FieldKind::Vector) {
+            failProperty("a list: give its items as '" + p.name + "[0]', '" + p.name +
+                         "[1]'... or as a text of names separated by commas");
+        }
+        Json list = Json::array();
+        for (const auto& item : splitList(p.value.get<std::string>())) {
+            list.push_back(one(f, TiledProperty{p.name, "string", item}, item));
+        }
+        return list;
+    }
+
+    World& world_;
+    const TiledMap& map_;
+    std::unordered_map<std::string, std::string> idByName_;
+    std::set<int> ids_;
+    std::string where_, property_;
+};
+
+} // namespace
+
+std::vector<GameObject*> loadTiledScene(World& world, const std::string& file) {
+    const TiledMap map = readTiledMap(world.data(), file);
+    Translator translator(world, map);
+    Json objects = Json::array();
+    for (const auto& layer : map.layers) {
+        for (const auto& o : layer.objects) {
+            objects.push_back(translator.object(o));
+        }
+    }
+    auto blueprint =
+        Blueprint::compile(world, file, std::make_shared<Json>(Json{{"objects", objects}}));
+    return blueprint->build(world, nullptr);
+}
+
+} // namespace bb

@@ -1,0 +1,106 @@
+#include "engine/tiled/TiledScene.h"
+
+#include "tests/engine/core/Probe.h"
+#include "tests/support/TestData.h"
+
+#include <gtest/gtest.h>
+
+namespace bb::test {
+namespace {
+
+class TiledScene : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        registerProbes();
+        data.write("resources/Marker.json", R"({"objects": [{"name": "Marker",
+            "components": [{"type": "Probe", "label": "marker"}]}]})");
+        data.write("notes/n.txt", "n");
+    }
+    /// A map 10 x 6 tiles of 96 px, with one object layer holding the given objects.
+    void writeMap(const std::string& objects) {
+        data.write("levels/m.tmj",
+                   R"({"type": "map", "orientation": "orthogonal", "infinite": false,
+            "width": 10, "height": 6, "tilewidth": 96, "tileheight": 96, "tilesets": [],
+            "layers": [{"type": "objectgroup", "name": "Objects", "objects": [)" +
+                       objects + "]}]}");
+    }
+    std::string load(World& world) {
+        world.addSceneLoader(".tmj", [](World& w, const std::string& f) { loadTiledScene(w, f); });
+        std::string error;
+        world.loadSceneFile("levels/m.tmj", error);
+        return error;
+    }
+    TestData data;
+};
+
+TEST_F(TiledScene, ObjectsPlaceTemplatesAtTheirPointsWithPropertiesAsFields) {
+    writeMap(R"(
+        {"id": 1, "name": "A", "type": "Marker", "x": 144, "y": 480, "point": true,
+         "properties": [{"name": "count", "type": "int", "value": 4},
+                        {"name": "Probe.speed", "type": "float", "value": 2.5},
+                        {"name": "target", "type": "object", "value": 2},
+                        {"name": "waypoints", "type": "string", "value": "B, A"},
+                        {"name": "mask", "type": "string", "value": "Ground, Player"},
+                        {"name": "scaleX", "type": "float", "value": -1}]},
+        {"id": 2, "name": "B", "type": "Marker", "x": 96, "y": 96, "width": 192, "height": 96,
+         "properties": [{"name": "waypoints[0]", "type": "object", "value": 1},
+                        {"name": "waypoints[1]", "type": "object", "value": 2}]})");
+    World world(data.root());
+    ASSERT_EQ(load(world), "");
+    GameObject* a = world.find("A");
+    GameObject* b = world.find("B");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->transform().position(), (Vec3{1.5f, 1, 0})) << "y flips: 6 - 480/96";
+    EXPECT_EQ(b->transform().position(), (Vec3{2, 4.5f, 0})) << "a rectangle places its centre";
+    EXPECT_EQ(a->transform().localScale.x, -1);
+    auto* probe = a->getComponent<Probe>();
+    EXPECT_EQ(probe->count, 4);
+    EXPECT_EQ(probe->speed, 2.5f);
+    EXPECT_EQ(probe->target.get(), b);
+    ASSERT_EQ(probe->waypoints.size(), 2u);
+    EXPECT_EQ(probe->waypoints[0].get(), b);
+    EXPECT_EQ(probe->waypoints[1].get(), a);
+    EXPECT_TRUE(probe->mask.contains(3) && probe->mask.contains(1));
+    auto* other = b->getComponent<Probe>();
+    ASSERT_EQ(other->waypoints.size(), 2u);
+    EXPECT_EQ(other->waypoints[0].get(), a);
+    EXPECT_EQ(other->label, "marker") << "fields no property sets keep the template's values";
+}
+
+TEST_F(TiledScene, BadObjectsAreRefusedNamingMapObjectAndProperty) {
+    struct Case {
+        const char* object;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"id": 7, "name": "X", "type": "Dragon", "x": 0, "y": 0})",
+         "levels/m.tmj: object 7 'X': class 'Dragon': unknown template 'Dragon'"},
+        {R"({"id": 7, "name": "X", "x": 0, "y": 0})", "levels/m.tmj: object 7 'X': has no class"},
+        {R"({"id": 7, "name": "X", "type": "Marker", "x": 0, "y": 0,
+             "properties": [{"name": "colour", "type": "string", "value": "red"}]})",
+         "levels/m.tmj: object 7 'X': property 'colour': no component of the template has a field "
+         "'colour'"},
+        {R"({"id": 7, "name": "X", "type": "Marker", "x": 0, "y": 0,
+             "properties": [{"name": "target", "type": "object", "value": 99}]})",
+         "object 7 'X': property 'target': refers to object 99, which is not in the map"},
+        {R"({"id": 7, "name": "X", "type": "Marker", "x": 0, "y": 0,
+             "properties": [{"name": "count", "type": "string", "value": "many"}]})",
+         "object 7 'X': property 'count': expected a whole number"},
+        {R"({"id": 7, "name": "X", "type": "Marker", "x": 0, "y": 0,
+             "properties": [{"name": "waypoints[1]", "type": "object", "value": 7}]})",
+         "list items must be numbered 0, 1, 2... without gaps"},
+        {R"({"id": 7, "name": "X", "type": "Marker", "x": 0, "y": 0,
+             "properties": [{"name": "target", "type": "string", "value": "Nobody"}]})",
+         "property 'target': no object or layer named 'Nobody' in the map"},
+    };
+    for (const auto& c : cases) {
+        writeMap(c.object);
+        World world(data.root());
+        const std::string error = load(world);
+        EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error;
+        EXPECT_EQ(world.objectCount(), 0u);
+    }
+}
+
+} // namespace
+} // namespace bb::test
