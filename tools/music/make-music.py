@@ -614,10 +614,11 @@ def w_bass(song, sec, part, o):
                 root += 12
             if abs(root - 12 - prev) < abs(root - prev) and root - 12 >= lo:
                 root -= 12
+            fifth = chord.intervals[2] if len(chord.intervals) > 2 else chord.intervals[-1]
             if what == "R":
                 p = root
             elif what == "5":
-                p = root + 7 if root + 7 <= hi + 4 else root - 5
+                p = root + fifth if root + fifth <= hi + 4 else root + fifth - 12
             elif what == "8":
                 p = root + 12 if root + 12 <= hi + 7 else root
             elif what == "T":
@@ -680,7 +681,8 @@ def w_timpani(song, sec, part, o):
                 root -= 12
             while root < 43:
                 root += 12
-            p = root if what == "R" else root + 7 if root + 7 <= 57 else root - 5
+            fifth = chord.intervals[2] if len(chord.intervals) > 2 else chord.intervals[-1]
+            p = root if what == "R" else root + fifth if root + fifth <= 57 else root + fifth - 12
             if last_bar and o.get("roll") and on >= song.bar_beats - 2:
                 continue
             d = last_release(song, sec, t, 0.5)
