@@ -1,0 +1,518 @@
+#include "engine/audio/Mixer.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bb {
+
+namespace {
+
+// NaN counts as the lower bound: bad numbers from data must not poison the mix.
+float clampOrLow(float x, float low, float high) {
+    return x >= low ? (x <= high ? x : high) : low;
+}
+
+// Sounds well past this are a data mistake; keep them from blowing up the output.
+constexpr float maxGroupGain = 10.0f;
+
+int groupIndex(AudioGroup g) {
+    return static_cast<int>(g);
+}
+
+} // namespace
+
+const char* audioGroupName(AudioGroup group) {
+    switch (group) {
+    case AudioGroup::Music:
+        return "Music";
+    case AudioGroup::Sounds:
+        return "Sounds";
+    case AudioGroup::Master:
+        break;
+    }
+    return "Master";
+}
+
+void FieldCodec<AudioGroup>::read(const Json& v, AudioGroup& out, LoadContext&) {
+    if (v.is_string()) {
+        const std::string name = v.get<std::string>();
+        for (AudioGroup g : {AudioGroup::Master, AudioGroup::Music, AudioGroup::Sounds}) {
+            if (name == audioGroupName(g)) {
+                out = g;
+                return;
+            }
+        }
+    }
+    throw DataError("expected \"Music\", \"Sounds\" or \"Master\", not " + v.dump());
+}
+
+Mixer::Mixer() {
+    for (auto& g : groupDb_) {
+        g.store(0.0f);
+    }
+    // Room for a busy scene, so the audio thread seldom has to grow its tables.
+    voices_.reserve(256);
+    mix_.reserve(256);
+    reports_.reserve(256);
+    collected_.reserve(256);
+}
+
+// ---- voices ----
+
+Mixer::GameVoice* Mixer::find(VoiceId id) {
+    if (id.slot >= voices_.size()) {
+        return nullptr;
+    }
+    GameVoice& v = voices_[id.slot];
+    return v.inUse && v.generation == id.generation ? &v : nullptr;
+}
+
+const Mixer::GameVoice* Mixer::find(VoiceId id) const {
+    return const_cast<Mixer*>(this)->find(id);
+}
+
+bool Mixer::valid(VoiceId id) const {
+    return find(id) != nullptr;
+}
+
+void Mixer::jump(GameVoice& v, double frames) {
+    ++v.epoch;
+    v.start = frames;
+    v.time = frames / sampleRate;
+    v.dirty = true;
+}
+
+VoiceId Mixer::createVoice(bool oneShot) {
+    std::uint32_t slot = 0;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(voices_.size());
+        voices_.emplace_back();
+    }
+    GameVoice& v = voices_[slot];
+    const std::uint32_t generation = v.generation;
+    const std::uint32_t epoch = v.epoch;
+    v = GameVoice{};
+    v.generation = generation;
+    v.epoch = epoch;
+    v.inUse = true;
+    v.oneShot = oneShot;
+    jump(v, 0);
+    return {slot, generation};
+}
+
+void Mixer::releaseVoice(VoiceId id) {
+    GameVoice* v = find(id);
+    if (v == nullptr) {
+        return;
+    }
+    v->inUse = false;
+    ++v->generation;
+    v->state = State::Stopped;
+    v->clip = nullptr;
+    jump(*v, 0);
+    freeSlots_.push_back(id.slot);
+}
+
+void Mixer::setClip(VoiceId id, Asset<AudioClip> clip) {
+    if (GameVoice* v = find(id)) {
+        v->clip = std::move(clip);
+        v->state = State::Stopped;
+        jump(*v, 0);
+    }
+}
+
+void Mixer::play(VoiceId id, double fromSeconds) {
+    GameVoice* v = find(id);
+    if (v == nullptr || !v->clip) {
+        return;
+    }
+    const double length = v->clip->length();
+    v->state = State::Playing;
+    jump(*v, std::clamp(fromSeconds, 0.0, length) * sampleRate);
+}
+
+void Mixer::stop(VoiceId id) {
+    GameVoice* v = find(id);
+    if (v == nullptr) {
+        return;
+    }
+    if (v->oneShot) {
+        releaseVoice(id);
+        return;
+    }
+    v->state = State::Stopped;
+    jump(*v, 0);
+}
+
+void Mixer::pause(VoiceId id) {
+    if (GameVoice* v = find(id); v != nullptr && v->state == State::Playing) {
+        v->state = State::Paused;
+        v->dirty = true;
+    }
+}
+
+void Mixer::unpause(VoiceId id) {
+    if (GameVoice* v = find(id); v != nullptr && v->state == State::Paused) {
+        v->state = State::Playing;
+        v->dirty = true;
+    }
+}
+
+void Mixer::seek(VoiceId id, double seconds) {
+    if (GameVoice* v = find(id); v != nullptr && v->clip) {
+        jump(*v, std::clamp(seconds, 0.0, static_cast<double>(v->clip->length())) * sampleRate);
+    }
+}
+
+void Mixer::setVolume(VoiceId id, float volume) {
+    if (GameVoice* v = find(id)) {
+        v->volume = clampOrLow(volume, 0, 1);
+        v->dirty = true;
+    }
+}
+
+void Mixer::setPitch(VoiceId id, float pitch) {
+    if (GameVoice* v = find(id)) {
+        v->pitch = clampOrLow(pitch, minPitch, maxPitch);
+        v->dirty = true;
+    }
+}
+
+void Mixer::setLoop(VoiceId id, bool loop) {
+    if (GameVoice* v = find(id)) {
+        v->loop = loop;
+        v->dirty = true;
+    }
+}
+
+void Mixer::setGroup(VoiceId id, AudioGroup group) {
+    if (GameVoice* v = find(id)) {
+        v->group = group;
+        v->dirty = true;
+    }
+}
+
+void Mixer::setPosition(VoiceId id, Vec2 position) {
+    if (GameVoice* v = find(id)) {
+        v->position = position;
+    }
+}
+
+Mixer::State Mixer::state(VoiceId id) const {
+    const GameVoice* v = find(id);
+    return v == nullptr ? State::Stopped : v->state;
+}
+
+double Mixer::time(VoiceId id) const {
+    const GameVoice* v = find(id);
+    return v == nullptr ? 0.0 : v->time;
+}
+
+float Mixer::gainOf(const GameVoice& v) const {
+    return v.volume * groupGain(v.group) * listenerVolume();
+}
+
+std::vector<Mixer::VoiceInfo> Mixer::voices() const {
+    std::vector<VoiceInfo> out;
+    for (std::size_t i = 0; i < voices_.size(); ++i) {
+        const GameVoice& v = voices_[i];
+        if (!v.inUse || v.state == State::Stopped) {
+            continue;
+        }
+        VoiceInfo info;
+        info.id = {static_cast<std::uint32_t>(i), v.generation};
+        info.clip = v.clip ? v.clip->name() : "";
+        info.state = v.state;
+        info.volume = v.volume;
+        info.pitch = v.pitch;
+        info.loop = v.loop;
+        info.group = v.group;
+        info.gain = gainOf(v);
+        info.time = v.time;
+        info.position = v.position;
+        info.oneShot = v.oneShot;
+        out.push_back(std::move(info));
+    }
+    return out;
+}
+
+std::size_t Mixer::voiceCount() const {
+    return voices_.size() - freeSlots_.size();
+}
+
+// ---- groups and listener ----
+
+float Mixer::decibelsToGain(float decibels) {
+    if (!(decibels > silenceDb)) {
+        return 0.0f;
+    }
+    return std::min(maxGroupGain, std::pow(10.0f, decibels / 20.0f));
+}
+
+namespace {
+int parameterGroup(std::string_view name) {
+    if (name == "volMusic") {
+        return static_cast<int>(AudioGroup::Music);
+    }
+    if (name == "volSounds") {
+        return static_cast<int>(AudioGroup::Sounds);
+    }
+    return -1;
+}
+} // namespace
+
+bool Mixer::setFloat(std::string_view name, float decibels) {
+    const int g = parameterGroup(name);
+    if (g < 0) {
+        Log::line("audio mixer: no exposed parameter '" + std::string(name) +
+                  "' (there are volMusic and volSounds)");
+        return false;
+    }
+    groupDb_[g].store(std::isnan(decibels) ? silenceDb : decibels);
+    return true;
+}
+
+bool Mixer::getFloat(std::string_view name, float& decibels) const {
+    const int g = parameterGroup(name);
+    if (g < 0) {
+        return false;
+    }
+    decibels = groupDb_[g].load();
+    return true;
+}
+
+void Mixer::setListenerVolume(float volume) {
+    listener_.store(clampOrLow(volume, 0, 1));
+}
+
+float Mixer::groupGain(AudioGroup group) const {
+    return group == AudioGroup::Master ? 1.0f : decibelsToGain(groupDb_[groupIndex(group)].load());
+}
+
+// ---- rendering ----
+
+void Mixer::flush() {
+    for (std::size_t i = 0; i < voices_.size(); ++i) {
+        GameVoice& v = voices_[i];
+        if (!v.dirty) {
+            continue;
+        }
+        v.dirty = false;
+        Command c;
+        c.slot = static_cast<std::uint32_t>(i);
+        c.epoch = v.epoch;
+        c.start = v.start;
+        c.clip = v.clip;
+        c.state = v.clip ? v.state : State::Stopped;
+        c.volume = v.volume;
+        c.pitch = v.pitch;
+        c.loop = v.loop;
+        c.group = v.group;
+        outbox_.push_back(std::move(c));
+    }
+    if (outbox_.empty()) {
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    if (pending_.empty()) {
+        pending_.swap(outbox_);
+    } else {
+        for (auto& c : outbox_) {
+            pending_.push_back(std::move(c));
+        }
+        outbox_.clear();
+    }
+}
+
+void Mixer::mixVoice(MixVoice& v, float* out, int frames, float targetGain, bool& finished) {
+    const AudioClip& clip = *v.clip;
+    const auto n = static_cast<std::int64_t>(clip.frames());
+    const double length = static_cast<double>(n);
+    const double step = v.pitch;
+    double pos = v.position;
+    finished = false;
+    if (n == 0) {
+        finished = true;
+        return;
+    }
+    if (out == nullptr) {
+        // Nobody listens: move the play head as the mix would.
+        pos += step * frames;
+        if (pos >= length) {
+            if (v.loop) {
+                pos = std::fmod(pos, length);
+            } else {
+                finished = true;
+                pos = 0;
+            }
+        }
+        v.position = pos;
+        v.lastGain = targetGain;
+        return;
+    }
+    const float* d = clip.data();
+    float gain = v.lastGain < 0 ? targetGain : v.lastGain;
+    const float dg = (targetGain - gain) / static_cast<float>(frames);
+    const double lastPair = length - 1; // the last frame that has a right neighbour is n - 2
+    int f = 0;
+    while (f < frames) {
+        if (pos >= length) {
+            if (!v.loop) {
+                finished = true;
+                break;
+            }
+            pos = std::fmod(pos, length);
+        }
+        std::int64_t run = 0;
+        if (pos < lastPair) {
+            run = static_cast<std::int64_t>(std::ceil((lastPair - pos) / step));
+            run = std::min<std::int64_t>(run, frames - f);
+        }
+        if (run == 0) {
+            // The last frame: blend toward the start when looping, else hold.
+            const std::int64_t i = std::min<std::int64_t>(static_cast<std::int64_t>(pos), n - 1);
+            const float frac = static_cast<float>(pos - static_cast<double>(i));
+            const float* s0 = d + 2 * i;
+            const float* s1 = v.loop ? d : s0;
+            out[2 * f] += (s0[0] + (s1[0] - s0[0]) * frac) * gain;
+            out[2 * f + 1] += (s0[1] + (s1[1] - s0[1]) * frac) * gain;
+            gain += dg;
+            pos += step;
+            ++f;
+            continue;
+        }
+        const std::int64_t maxIndex = n - 2;
+        float* o = out + 2 * f;
+        for (std::int64_t k = 0; k < run; ++k) {
+            std::int64_t i = static_cast<std::int64_t>(pos);
+            i = i > maxIndex ? maxIndex : i; // rounding at the edge
+            const float frac = static_cast<float>(pos - static_cast<double>(i));
+            const float* s = d + 2 * i;
+            o[0] += (s[0] + (s[2] - s[0]) * frac) * gain;
+            o[1] += (s[1] + (s[3] - s[1]) * frac) * gain;
+            o += 2;
+            gain += dg;
+            pos += step;
+        }
+        f += static_cast<int>(run);
+    }
+    if (pos >= length) {
+        // Ended or wrapped exactly on the buffer's last frame.
+        if (v.loop) {
+            pos = std::fmod(pos, length);
+        } else {
+            finished = true;
+        }
+    }
+    v.position = finished ? 0 : pos;
+    v.lastGain = targetGain;
+}
+
+void Mixer::render(float* out, int frames) {
+    {
+        std::lock_guard lock(mutex_);
+        inbox_.swap(pending_);
+    }
+    for (Command& c : inbox_) {
+        if (c.slot >= mix_.size()) {
+            mix_.resize(c.slot + 1);
+        }
+        MixVoice& m = mix_[c.slot];
+        if (c.epoch != m.epoch) {
+            m.epoch = c.epoch;
+            m.position = c.start;
+            m.lastGain = -1;
+        }
+        m.clip = std::move(c.clip);
+        m.state = c.state;
+        m.volume = c.volume;
+        m.pitch = c.pitch;
+        m.loop = c.loop;
+        m.group = c.group;
+        m.report = true;
+    }
+    inbox_.clear();
+
+    if (out != nullptr) {
+        std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * 2, 0.0f);
+    }
+    const float listener = listener_.load();
+    const std::array<float, 3> groups = {1.0f, groupGain(AudioGroup::Music),
+                                         groupGain(AudioGroup::Sounds)};
+    for (MixVoice& m : mix_) {
+        if (m.state != State::Playing || !m.clip || frames <= 0) {
+            continue;
+        }
+        bool finished = false;
+        mixVoice(m, out, frames, m.volume * groups[groupIndex(m.group)] * listener, finished);
+        if (finished) {
+            m.state = State::Stopped;
+            m.clip = nullptr;
+        }
+        m.report = true;
+    }
+    if (out != nullptr) {
+        for (std::ptrdiff_t i = 0, end = static_cast<std::ptrdiff_t>(frames) * 2; i < end; ++i) {
+            out[i] = std::clamp(out[i], -1.0f, 1.0f);
+        }
+    }
+
+    std::lock_guard lock(mutex_);
+    if (reports_.size() < mix_.size()) {
+        reports_.resize(mix_.size());
+    }
+    for (std::size_t i = 0; i < mix_.size(); ++i) {
+        MixVoice& m = mix_[i];
+        if (!m.report) {
+            continue;
+        }
+        reports_[i] = {m.epoch, m.position, m.state == State::Stopped, true};
+        m.report = m.state == State::Playing;
+    }
+}
+
+void Mixer::collect() {
+    collected_.clear();
+    {
+        std::lock_guard lock(mutex_);
+        for (std::size_t i = 0; i < reports_.size(); ++i) {
+            if (reports_[i].fresh) {
+                reports_[i].fresh = false;
+                collected_.emplace_back(static_cast<std::uint32_t>(i), reports_[i]);
+            }
+        }
+    }
+    for (const auto& [slot, r] : collected_) {
+        if (slot >= voices_.size()) {
+            continue;
+        }
+        GameVoice& v = voices_[slot];
+        if (!v.inUse || v.epoch != r.epoch) {
+            continue; // the game has moved on since this was mixed
+        }
+        if (r.finished) {
+            if (v.state != State::Stopped) {
+                v.state = State::Stopped;
+                v.time = 0;
+                if (v.oneShot) {
+                    releaseVoice({slot, v.generation});
+                }
+            }
+        } else {
+            v.time = r.position / sampleRate;
+        }
+    }
+}
+
+void Mixer::step(float* out, int frames) {
+    flush();
+    render(out, frames);
+    collect();
+}
+
+} // namespace bb
