@@ -258,10 +258,10 @@ class Theme:
 
 
 class Section:
-    def __init__(self, song, spec, start, index, count):
-        self.spec = spec
+    def __init__(self, song, plan, start, index, count):
+        self.plan = plan
         self.start = start
-        self.chords = parse_bars(spec["chords"])
+        self.chords = parse_bars(plan["chords"])
         self.bars = len(self.chords)
         self.length = self.bars * song.bar_beats
         self.index = index
@@ -281,7 +281,7 @@ class Section:
         return self.timeline[-1][2] if t >= self.timeline[-1][0] else self.timeline[0][2]
 
     def bar_of(self, t):
-        return int((t - self.start + 1e-6) // self.spec["_bar"])
+        return int((t - self.start + 1e-6) // self.plan["_bar"])
 
     @property
     def end(self):
@@ -289,17 +289,17 @@ class Section:
 
 
 class Song:
-    def __init__(self, spec):
-        self.spec = spec
-        self.name = spec["name"]
-        self.meter = spec["meter"]
+    def __init__(self, plan):
+        self.plan = plan
+        self.name = plan["name"]
+        self.meter = plan["meter"]
         self.bar_beats, self.strong, self.steps_per_bar, self.signature = METERS[self.meter]
-        self.tonic = spec["tonic"]
-        self.mode = MODES[spec["mode"]]
+        self.tonic = plan["tonic"]
+        self.mode = MODES[plan["mode"]]
         self.mode_set = set(self.mode)
-        self.tempo = spec["tempo"]
+        self.tempo = plan["tempo"]
         self.seed = zlib.crc32(self.name.encode())
-        self.parts = spec["parts"]
+        self.parts = plan["parts"]
         self.notes = {name: [] for name in self.parts}
         self.state = {}  # voice-leading memory carried from section to section
         self.themes = {}
@@ -399,10 +399,10 @@ def ornament(song, sec, notes, rng):
 
 
 def melody_for(song, sec):
-    spec = sec.spec
-    key = spec["theme"]
+    info = sec.plan
+    key = info["theme"]
     if key not in song.themes:
-        style = song.spec["themes"][key]
+        style = song.plan["themes"][key]
         seed = zlib.crc32((style.get("seed_from", song.name) + ":" + key).encode())
         song.themes[key] = Theme(song, seed, style, sec)
     theme = song.themes[key]
@@ -410,14 +410,15 @@ def melody_for(song, sec):
     bar = song.bar_beats
     if sec.bars not in (4, 8, 16):
         raise ValueError(f"{song.name}: a melody section needs 4, 8 or 16 bars, not {sec.bars}")
-    plan = {
-        4: [("a", 0, "home"), ("cad", 2, spec.get("end", "full"))],
-        8: [("a", 0, "home"), ("a", 2, "seq"), ("a", 4, "home"), ("cad", 6, spec.get("end", "full"))],
+    end = info.get("end", "full")
+    phrases = {
+        4: [("a", 0, "home"), ("cad", 2, end)],
+        8: [("a", 0, "home"), ("a", 2, "seq"), ("a", 4, "home"), ("cad", 6, end)],
         16: [("a", 0, "home"), ("a", 2, "seq"), ("a", 4, "home"), ("cad", 6, "half"),
-             ("a", 8, "home"), ("a", 10, "seq"), ("c", 12, "climb"), ("cad", 14, spec.get("end", "full"))],
+             ("a", 8, "home"), ("a", 10, "seq"), ("c", 12, "climb"), ("cad", 14, end)],
     }[sec.bars]
     notes = []
-    for kind, b, how in plan:
+    for kind, b, how in phrases:
         t0 = sec.start + b * bar
         if kind == "cad":
             notes += cadence(song, sec, theme, t0, how, lo, hi)
@@ -425,7 +426,7 @@ def melody_for(song, sec):
         motif = theme.a if kind == "a" else theme.c
         start = theme.home + (theme.seq if how == "seq" else 2 if how == "climb" else 0)
         notes += realise(song, sec, motif.rhythm, motif.steps, t0, start, lo, hi)
-    var = spec.get("var", 0)
+    var = info.get("var", 0)
     rng = np.random.default_rng(song.seed + 101 * sec.index)
     if var >= 1:
         notes = ornament(song, sec, notes, rng)
@@ -773,19 +774,19 @@ WRITERS = {"drone": w_drone,
 # ---------------------------------------------------------------- assembly
 
 
-def compose(spec):
-    song = Song(spec)
+def compose(plan):
+    song = Song(plan)
     t = 0.0
     sections = []
-    form = spec["form"]
-    for i, sec_spec in enumerate(form):
-        sec_spec = dict(sec_spec)
-        sec_spec["_bar"] = song.bar_beats
-        sec = Section(song, sec_spec, t, i, len(form))
-        if "theme" in sec_spec:
+    form = plan["form"]
+    for i, sec_plan in enumerate(form):
+        sec_plan = dict(sec_plan)
+        sec_plan["_bar"] = song.bar_beats
+        sec = Section(song, sec_plan, t, i, len(form))
+        if "theme" in sec_plan:
             sec.melody = melody_for(song, sec)
-        dyn = sec_spec.get("dyn", 1.0)
-        for part, opts in sec_spec["play"].items():
+        dyn = sec_plan.get("dyn", 1.0)
+        for part, opts in sec_plan["play"].items():
             if part not in song.parts:
                 raise ValueError(f"{song.name}: section {i} plays unknown part {part!r}")
             merged = dict(song.parts[part].get("opts", {}))
@@ -930,17 +931,17 @@ def measure(name, path, tmp, seconds):
           f"{os.path.getsize(path) / 1024:.0f} KiB")
 
 
-def build(spec, tmp):
-    song, total_beats = compose(spec)
+def build(plan, tmp):
+    song, total_beats = compose(plan)
     name = song.name
     mid = os.path.join(tmp, name + ".mid")
     raw = os.path.join(tmp, name + ".raw")
     wav = os.path.join(tmp, name + ".wav")
     out = os.path.join(OUT_DIR, name + ".ogg")
     to_midi(song, total_beats, mid)
-    audio = render(mid, raw, spec.get("gain", 0.5))
+    audio = render(mid, raw, plan.get("gain", 0.5))
     loop_samples = int(round(total_beats * 60.0 / song.tempo * SR))
-    x = master(audio, loop_samples, spec.get("level", 0.0))
+    x = master(audio, loop_samples, plan.get("level", 0.0))
     write_wav(wav, x, song.seed)
     subprocess.run(["oggenc", "-Q", "-q", QUALITY, "--serial", str(song.seed & 0x7FFFFFFF), "-o", out, wav],
                    check=True)
@@ -966,10 +967,10 @@ def main(argv):
         sys.exit(f"make-music: sound font {SOUNDFONT} not found (package fluid-soundfont-gm)")
     os.makedirs(OUT_DIR, exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
-        for spec in SONGS:
-            if argv and spec["name"] not in argv:
+        for plan in SONGS:
+            if argv and plan["name"] not in argv:
                 continue
-            build(spec, tmp)
+            build(plan, tmp)
     total = sum(os.path.getsize(os.path.join(OUT_DIR, f)) for f in os.listdir(OUT_DIR) if f.endswith(".ogg"))
     print(f"music total {total / 1024 / 1024:.1f} MiB in {OUT_DIR}")
     if total > BUDGET_BYTES:

@@ -133,9 +133,9 @@ def spectral(x, gain_fn, circular=False):
     """
     n = len(x)
     size = n if circular else 1 << int(np.ceil(np.log2(n + min(n, SR // 2) + 1)))
-    spec = np.fft.rfft(x, size)
+    shape = np.fft.rfft(x, size)
     freqs = np.fft.rfftfreq(size, 1.0 / SR)
-    y = np.fft.irfft(spec * gain_fn(freqs), size)
+    y = np.fft.irfft(shape * gain_fn(freqs), size)
     return y[:n]
 
 
@@ -442,14 +442,14 @@ def bow_shot(v, rng, low=False):
 
 
 def hero_hurt(v, rng):
-    spec = (
+    shape = (
         # duration, f0 start, peak, end, vowel path, breath, tilt
         (0.32, 172, 192, 118, ((0, "uh"), (0.7, "uh"), (1, "er")), 0.05, 2.0),
         (0.38, 158, 170, 104, ((0, "er"), (0.5, "uh"), (1, "uh")), 0.07, 2.1),
         (0.28, 186, 204, 132, ((0, "oo"), (0.35, "uh"), (1, "uh")), 0.09, 1.9),
         (0.34, 198, 222, 126, ((0, "ah"), (0.6, "ah"), (1, "uh")), 0.05, 1.6),
     )[v]
-    dur, f_a, f_b, f_c, vowels, breath, tilt = spec
+    dur, f_a, f_b, f_c, vowels, breath, tilt = shape
     t = timeline(dur)
     n = len(t)
     x = t / dur
