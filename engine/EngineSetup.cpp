@@ -2,10 +2,13 @@
 
 #include "engine/core/World.h"
 #include "engine/platform/Runner.h"
+#include "engine/render/RenderComponents.h"
 
 namespace bb {
 
-void registerEngineComponents() {}
+void registerEngineComponents() {
+    registerRenderComponents();
+}
 
 void installEngineModules(World& world, const RunOptions& options, Window* window) {
     (void)world;
