@@ -2,7 +2,9 @@
 
 #include "engine/core/World.h"
 #include "engine/platform/Runner.h"
+#include "engine/platform/Window.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/render/RenderModule.h"
 
 namespace bb {
 
@@ -11,9 +13,10 @@ void registerEngineComponents() {
 }
 
 void installEngineModules(World& world, const RunOptions& options, Window* window) {
-    (void)world;
     (void)options;
-    (void)window;
+    if (window != nullptr && window->renderer() != nullptr) {
+        world.addModule(std::make_unique<RenderModule>(world, window->renderer()));
+    }
 }
 
 } // namespace bb
