@@ -163,8 +163,7 @@ void Window::present() {
     if (renderer_ == nullptr) {
         return;
     }
-    SDL_SetRenderDrawColor(renderer_, 24, 20, 32, 255);
-    SDL_RenderClear(renderer_);
+    // The drawing module cleared and drew the frame; a clear here would wipe it.
     SDL_RenderPresent(renderer_);
 }
 

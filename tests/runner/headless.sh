@@ -4,6 +4,7 @@ set -euo pipefail
 game=$1
 fixtures=$2
 out=$(mktemp -d)
+export BLADEBOW_USER_DIR="$out/user"
 trap 'rm -rf "$out"' EXIT
 
 "$game" --headless --frames 120 --seed 7 --report "$out/report.json"
