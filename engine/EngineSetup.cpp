@@ -1,5 +1,6 @@
 #include "engine/EngineSetup.h"
 
+#include "engine/animation/AnimationModule.h"
 #include "engine/core/World.h"
 #include "engine/platform/Runner.h"
 #include "engine/platform/Window.h"
@@ -10,10 +11,12 @@ namespace bb {
 
 void registerEngineComponents() {
     registerRenderComponents();
+    registerAnimationComponents();
 }
 
 void installEngineModules(World& world, const RunOptions& options, Window* window) {
     (void)options;
+    world.addModule(std::make_unique<AnimationModule>(world));
     if (window != nullptr && window->renderer() != nullptr) {
         world.addModule(std::make_unique<RenderModule>(world, window->renderer()));
     }
