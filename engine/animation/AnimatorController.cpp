@@ -178,36 +178,36 @@ class ControllerReader {
         if (!doc["clips"].is_object()) {
             throw Fatal{file_ + ": field 'clips': expected an object of named clips"};
         }
-        for (const auto& [name, spec] : doc["clips"].items()) {
+        for (const auto& [name, node] : doc["clips"].items()) {
             try {
-                clips_[name] = readInlineClip(name, spec);
+                clips_[name] = readInlineClip(name, node);
             } catch (const Skip& s) {
                 warn(s.message);
             }
         }
     }
 
-    std::shared_ptr<const AnimationClip> readInlineClip(const std::string& name, const json& spec) {
+    std::shared_ptr<const AnimationClip> readInlineClip(const std::string& name, const json& node) {
         const std::string where = "clip " + named(name);
-        if (!spec.is_object()) {
+        if (!node.is_object()) {
             throw Skip{where + ": expected an object"};
         }
         auto clip = std::make_shared<AnimationClip>();
         clip->name = name;
         bool hasSprites = false;
-        if (spec.contains("sprites")) {
-            if (!spec["sprites"].is_string()) {
+        if (node.contains("sprites")) {
+            if (!node["sprites"].is_string()) {
                 throw Skip{where + ": field 'sprites': expected \"ATLAS.json#CLIP\""};
             }
             std::string error;
-            if (!loadAtlasClip(data_, spec["sprites"].get<std::string>(), *clip, error)) {
+            if (!loadAtlasClip(data_, node["sprites"].get<std::string>(), *clip, error)) {
                 throw Skip{where + ": field 'sprites': " + error};
             }
             hasSprites = true;
         }
         float last = hasSprites ? clip->length : 0.0f;
-        if (spec.contains("tracks")) {
-            const json& tracks = spec["tracks"];
+        if (node.contains("tracks")) {
+            const json& tracks = node["tracks"];
             if (!tracks.is_array()) {
                 throw Skip{where + ": field 'tracks': expected a list"};
             }
@@ -222,16 +222,16 @@ class ControllerReader {
                 }
             }
         }
-        if (spec.contains("loop")) {
-            if (!spec["loop"].is_boolean()) {
+        if (node.contains("loop")) {
+            if (!node["loop"].is_boolean()) {
                 throw Skip{where + ": field 'loop': expected true or false"};
             }
-            clip->loop = spec["loop"].get<bool>();
+            clip->loop = node["loop"].get<bool>();
         } else if (!hasSprites) {
             clip->loop = false;
         }
-        if (spec.contains("length")) {
-            last = number(spec["length"], where + ": field 'length'");
+        if (node.contains("length")) {
+            last = number(node["length"], where + ": field 'length'");
             if (last <= 0) {
                 throw Skip{where + ": field 'length': expected more than 0 seconds"};
             }
@@ -243,16 +243,16 @@ class ControllerReader {
         return clip;
     }
 
-    PropertyTrack readTrack(const json& spec, const std::string& where) const {
-        if (!spec.is_object()) {
+    PropertyTrack readTrack(const json& node, const std::string& where) const {
+        if (!node.is_object()) {
             throw Skip{where + ": expected an object"};
         }
         PropertyTrack track;
-        if (spec.contains("path")) {
-            if (!spec["path"].is_string()) {
+        if (node.contains("path")) {
+            if (!node["path"].is_string()) {
                 throw Skip{where + ": field 'path': expected child names joined by '/'"};
             }
-            track.pathText = spec["path"].get<std::string>();
+            track.pathText = node["path"].get<std::string>();
             std::stringstream parts(track.pathText);
             for (std::string part; std::getline(parts, part, '/');) {
                 if (!part.empty()) {
@@ -266,8 +266,8 @@ class ControllerReader {
             {"color", {AnimatedProperty::Color, 0}},
             {"alpha", {AnimatedProperty::Alpha, 1}},
             {"active", {AnimatedProperty::Active, 1}}};
-        const auto prop = spec.contains("property") && spec["property"].is_string()
-                              ? props.find(spec["property"].get<std::string>())
+        const auto prop = node.contains("property") && node["property"].is_string()
+                              ? props.find(node["property"].get<std::string>())
                               : props.end();
         if (prop == props.end()) {
             throw Skip{where + ": field 'property': expected \"position\", \"scale\", " +
@@ -276,12 +276,12 @@ class ControllerReader {
         track.property = prop->second.first;
         track.channels = prop->second.second;
         const std::string what = where + " (" + prop->first + ")";
-        if (!spec.contains("keys") || !spec["keys"].is_array() || spec["keys"].empty()) {
+        if (!node.contains("keys") || !node["keys"].is_array() || node["keys"].empty()) {
             throw Skip{what + ": field 'keys': expected a list of {\"time\", \"value\"}"};
         }
-        for (std::size_t i = 0; i < spec["keys"].size(); ++i) {
+        for (std::size_t i = 0; i < node["keys"].size(); ++i) {
             track.keys.push_back(
-                readKey(spec["keys"][i], track, what + ", key " + std::to_string(i)));
+                readKey(node["keys"][i], track, what + ", key " + std::to_string(i)));
         }
         std::stable_sort(
             track.keys.begin(), track.keys.end(),
@@ -358,24 +358,24 @@ class ControllerReader {
 
     // ---- layers, states, transitions ----
 
-    void readLayer(const json& spec, std::size_t index) {
+    void readLayer(const json& node, std::size_t index) {
         const std::string where = "layer " + std::to_string(index);
-        if (!spec.is_object()) {
+        if (!node.is_object()) {
             throw Fatal{file_ + ": " + where + ": expected an object"};
         }
         AnimatorLayer layer;
         layer.name = index == 0 ? "Base" : "Layer" + std::to_string(index);
-        if (spec.contains("name")) {
-            if (!spec["name"].is_string()) {
+        if (node.contains("name")) {
+            if (!node["name"].is_string()) {
                 throw Fatal{file_ + ": " + where + ": field 'name': expected a text"};
             }
-            layer.name = spec["name"].get<std::string>();
+            layer.name = node["name"].get<std::string>();
         }
         const std::string at = "layer " + named(layer.name);
-        if (spec.contains("weight")) {
+        if (node.contains("weight")) {
             try {
                 layer.weight =
-                    std::clamp(number(spec["weight"], at + ": field 'weight'"), 0.f, 1.f);
+                    std::clamp(number(node["weight"], at + ": field 'weight'"), 0.f, 1.f);
             } catch (const Skip& s) {
                 warn(s.message);
             }
@@ -383,12 +383,12 @@ class ControllerReader {
         if (index == 0) {
             layer.weight = 1;
         }
-        if (!spec.contains("states") || !spec["states"].is_array() || spec["states"].empty()) {
+        if (!node.contains("states") || !node["states"].is_array() || node["states"].empty()) {
             throw Fatal{file_ + ": " + at + ": field 'states': expected a list of states"};
         }
-        for (std::size_t i = 0; i < spec["states"].size(); ++i) {
+        for (std::size_t i = 0; i < node["states"].size(); ++i) {
             try {
-                layer.states.push_back(readState(spec["states"][i], layer, i));
+                layer.states.push_back(readState(node["states"][i], layer, i));
             } catch (const Skip& s) {
                 warn(s.message);
             }
@@ -399,8 +399,8 @@ class ControllerReader {
         out_.layers_.push_back(std::move(layer));
         AnimatorLayer& added = out_.layers_.back();
         const int layerIndex = static_cast<int>(out_.layers_.size()) - 1;
-        if (spec.contains("default")) {
-            const json& d = spec["default"];
+        if (node.contains("default")) {
+            const json& d = node["default"];
             const int found =
                 d.is_string() ? out_.stateIndex(layerIndex, d.get<std::string>()) : -1;
             if (found < 0) {
@@ -409,8 +409,8 @@ class ControllerReader {
             }
             added.defaultState = std::max(found, 0);
         }
-        if (spec.contains("transitions")) {
-            const json& list = spec["transitions"];
+        if (node.contains("transitions")) {
+            const json& list = node["transitions"];
             if (!list.is_array()) {
                 warn(at + ": field 'transitions': expected a list");
                 return;
@@ -425,15 +425,15 @@ class ControllerReader {
         }
     }
 
-    AnimatorState readState(const json& spec, const AnimatorLayer& layer, std::size_t index) {
+    AnimatorState readState(const json& node, const AnimatorLayer& layer, std::size_t index) {
         const std::string layerAt = "layer " + named(layer.name);
-        if (!spec.is_object() || !spec.contains("name") || !spec["name"].is_string() ||
-            spec["name"].get<std::string>().empty()) {
+        if (!node.is_object() || !node.contains("name") || !node["name"].is_string() ||
+            node["name"].get<std::string>().empty()) {
             throw Skip{layerAt + ", state " + std::to_string(index) +
                        ": expected an object with a 'name'"};
         }
         AnimatorState state;
-        state.name = spec["name"].get<std::string>();
+        state.name = node["name"].get<std::string>();
         const std::string where = layerAt + ", state " + named(state.name);
         for (const AnimatorState& other : layer.states) {
             if (other.name == state.name) {
@@ -441,12 +441,12 @@ class ControllerReader {
             }
         }
         state.fullPathHash = AnimatorController::hashPath(layer.name + "." + state.name);
-        if (spec.contains("motion")) {
+        if (node.contains("motion")) {
             try {
-                if (!spec["motion"].is_string()) {
+                if (!node["motion"].is_string()) {
                     throw Skip{"expected a clip name or \"ATLAS.json#CLIP\""};
                 }
-                state.clip = motion(spec["motion"].get<std::string>());
+                state.clip = motion(node["motion"].get<std::string>());
             } catch (const Skip& s) {
                 // The state stays, showing nothing, so transitions to it still work.
                 warn(where + ": field 'motion': " + s.message);
@@ -458,22 +458,22 @@ class ControllerReader {
         } else {
             state.loop = false;
         }
-        if (spec.contains("speed")) {
+        if (node.contains("speed")) {
             try {
-                state.speed = number(spec["speed"], where + ": field 'speed'");
+                state.speed = number(node["speed"], where + ": field 'speed'");
             } catch (const Skip& s) {
                 warn(s.message);
             }
         }
-        if (spec.contains("loop")) {
-            if (spec["loop"].is_boolean()) {
-                state.loop = spec["loop"].get<bool>();
+        if (node.contains("loop")) {
+            if (node["loop"].is_boolean()) {
+                state.loop = node["loop"].get<bool>();
             } else {
                 warn(where + ": field 'loop': expected true or false");
             }
         }
-        if (spec.contains("speedParameter")) {
-            const json& p = spec["speedParameter"];
+        if (node.contains("speedParameter")) {
+            const json& p = node["speedParameter"];
             const int found = p.is_string() ? out_.parameterIndex(p.get<std::string>()) : -1;
             if (found < 0 || out_.parameters_[found].type != ParameterType::Float) {
                 warn(where + ": field 'speedParameter': no float parameter " + p.dump());
@@ -481,8 +481,8 @@ class ControllerReader {
                 state.speedParameter = found;
             }
         }
-        if (spec.contains("events")) {
-            readEvents(spec["events"], state, where);
+        if (node.contains("events")) {
+            readEvents(node["events"], state, where);
         }
         return state;
     }
@@ -535,18 +535,18 @@ class ControllerReader {
             state.loop && !state.events.empty() && state.events.back().time >= state.length;
     }
 
-    void addTransition(int layerIndex, const json& spec, const std::string& where) {
+    void addTransition(int layerIndex, const json& node, const std::string& where) {
         AnimatorLayer& layer = out_.layers_[layerIndex];
-        if (!spec.is_object()) {
+        if (!node.is_object()) {
             throw Skip{where + ": expected an object"};
         }
         AnimatorTransition t;
         auto stateField = [&](const char* field, bool allowAny) {
-            if (!spec.contains(field) || !spec[field].is_string()) {
+            if (!node.contains(field) || !node[field].is_string()) {
                 throw Skip{where + ": field '" + field + "': expected a state name" +
                            (allowAny ? " or \"any\"" : "")};
             }
-            const std::string name = spec[field].get<std::string>();
+            const std::string name = node[field].get<std::string>();
             if (allowAny && name == "any") {
                 return -1;
             }
@@ -562,8 +562,8 @@ class ControllerReader {
         const std::string at = where + " (" +
                                (t.from < 0 ? std::string("any") : layer.states[t.from].name) +
                                " -> " + layer.states[t.to].name + ")";
-        if (spec.contains("conditions")) {
-            const json& list = spec["conditions"];
+        if (node.contains("conditions")) {
+            const json& list = node["conditions"];
             if (!list.is_array()) {
                 throw Skip{at + ": field 'conditions': expected a list"};
             }
@@ -572,28 +572,28 @@ class ControllerReader {
                     readCondition(list[i], at + ", condition " + std::to_string(i)));
             }
         }
-        if (spec.contains("hasExitTime")) {
-            if (!spec["hasExitTime"].is_boolean()) {
+        if (node.contains("hasExitTime")) {
+            if (!node["hasExitTime"].is_boolean()) {
                 throw Skip{at + ": field 'hasExitTime': expected true or false"};
             }
-            t.hasExitTime = spec["hasExitTime"].get<bool>();
+            t.hasExitTime = node["hasExitTime"].get<bool>();
         } else {
-            t.hasExitTime = spec.contains("exitTime");
+            t.hasExitTime = node.contains("exitTime");
         }
-        if (spec.contains("exitTime")) {
-            t.exitTime = number(spec["exitTime"], at + ": field 'exitTime'");
+        if (node.contains("exitTime")) {
+            t.exitTime = number(node["exitTime"], at + ": field 'exitTime'");
             if (t.exitTime < 0) {
                 throw Skip{at + ": field 'exitTime': expected 0 or more"};
             }
         }
-        if (spec.contains("duration")) {
-            t.duration = std::max(0.0f, number(spec["duration"], at + ": field 'duration'"));
+        if (node.contains("duration")) {
+            t.duration = std::max(0.0f, number(node["duration"], at + ": field 'duration'"));
         }
-        if (spec.contains("canTransitionToSelf")) {
-            if (!spec["canTransitionToSelf"].is_boolean()) {
+        if (node.contains("canTransitionToSelf")) {
+            if (!node["canTransitionToSelf"].is_boolean()) {
                 throw Skip{at + ": field 'canTransitionToSelf': expected true or false"};
             }
-            t.canTransitionToSelf = spec["canTransitionToSelf"].get<bool>();
+            t.canTransitionToSelf = node["canTransitionToSelf"].get<bool>();
         }
         if (t.conditions.empty() && !t.hasExitTime) {
             throw Skip{at + ": has neither conditions nor an exit time, so it would fire on " +
