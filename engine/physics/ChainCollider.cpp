@@ -35,7 +35,7 @@ void ChainCollider::makeShapes(const ShapeMap& map, const ShapeSink& add) {
         v.emplace_back(q.x, q.y);
     }
     if (map.mirrored()) {
-        std::reverse(v.begin(), v.end()); // keeps the solid side where it was
+        std::reverse(v.begin(), v.end()); // the solid side mirrors with the shape
     }
     while (loop_ && v.size() > 1 && b2Distance(v.front(), v.back()) < shape::minSpacing) {
         v.pop_back(); // a closing point that repeats the first

@@ -12,7 +12,8 @@ namespace bb {
 /// Edges are solid from one side only: the right of the direction the points run. A floor
 /// therefore runs right to left; a loop wound counter-clockwise is solid outside (an island of
 /// ground), one wound clockwise is solid inside (a hollow). Mirroring the object by a negative
-/// scale keeps the solid side. An open chain continues straight past its ends for the contact
+/// scale mirrors the solid side with it. Segment tests hit the edges from either side. An open
+/// chain continues straight past its ends for the contact
 /// at its first and last joint.
 class ChainCollider : public Collider {
   public:

@@ -64,7 +64,7 @@ class PhysicsWorld : public EngineModule {
     void setLayersCollide(int layerA, int layerB, bool collide);
 
     /// The nearest collider, solid or trigger, on the segment from a to b, including one that
-    /// contains a (reported at fraction 0, at a). Chains are hit from their solid side only.
+    /// contains a (reported at fraction 0, at a). Chain edges are hit from either side.
     RaycastHit linecast(Vec2 a, Vec2 b, LayerMask mask = allLayers);
     /// The earliest-created collider overlapping the circle, or null.
     Collider* overlapCircle(Vec2 centre, float radius, LayerMask mask = allLayers);

@@ -9,8 +9,11 @@ namespace {
 class ContactReports : public PhysicsTest {};
 
 TEST_F(ContactReports, AFallingBodyEntersAndLeavesATriggerAndHitsTheFloorOnceReportedToBoth) {
+    // The area is concave, so it is made of several pieces the ball crosses one by one.
     load(R"({"name": "Zone", "position": [0, 4], "components": [
-            {"type": "BoxCollider", "size": [4, 1], "isTrigger": true}, {"type": "ContactRecorder"}]},
+            {"type": "PolygonCollider", "isTrigger": true,
+             "points": [[-2, -0.5], [2, -0.5], [2, 0.5], [0, 0.2], [-2, 0.5]]},
+            {"type": "ContactRecorder"}]},
         {"name": "Floor", "components": [
             {"type": "ChainCollider", "points": [[3, 0], [2, 0], [1, 0], [0, 0], [-1, 0], [-2, 0]]},
             {"type": "ContactRecorder"}]},
@@ -18,17 +21,25 @@ TEST_F(ContactReports, AFallingBodyEntersAndLeavesATriggerAndHitsTheFloorOnceRep
             {"type": "RigidBody"}, {"type": "CircleCollider", "radius": 0.5},
             {"type": "ContactRecorder"}]})");
     std::vector<std::string> all;
+    float leftAt = 0;
     for (int i = 0; i < 150; ++i) {
         steps(1);
         for (auto& line : takeJournal()) {
+            if (line == "Ball leave Zone") {
+                leftAt = object("Ball").transform().position().y;
+            }
             all.push_back(line);
         }
     }
-    // The ball rests on the joint at x = 0, touching two edges: still one collision.
+    // Out only once clear of the last piece: the area's bottom is at 3.5, the radius 0.5.
+    EXPECT_LT(leftAt, 3.0f);
+    EXPECT_GT(leftAt, 2.6f);
+    // The ball rests across the joint at x = 0, touching two edges: still one collision.
     EXPECT_EQ(all,
               (std::vector<std::string>{"Zone enter Ball", "Ball enter Zone", "Zone leave Ball",
                                         "Ball leave Zone", "Floor hit Ball", "Ball hit Floor"}));
     EXPECT_NEAR(object("Ball").transform().position().y, 0.5f, 0.03f);
+    EXPECT_GT(component<PolygonCollider>("Zone").fixtures().size(), 1u);
 }
 
 TEST_F(ContactReports, LeavingIsReportedWhenAColliderOrItsObjectGoesAwayAndEnteringWhenItReturns) {

@@ -105,7 +105,7 @@ TEST_F(Queries, MirroringAnObjectRebuildsItsShapesOnTheOtherSide) {
     const std::string circle = R"({"type": "CircleCollider", "radius": 0.5, "offset": [2, 0]})";
     const std::string polygon =
         R"({"type": "PolygonCollider", "points": [[1.5, -0.5], [2.5, -0.5], [2, 0.5]]})";
-    // A floor from x 3 to 1, solid upwards; the mirrored copy must stay solid upwards.
+    // A floor from x 3 to 1 (segment tests see chains from both sides; solidity is below).
     const std::string chain = R"({"type": "ChainCollider", "points": [[3, 0], [2, 0], [1, 0]]})";
     const Case cases[] = {{"box", box, false},         {"box", box, true},
                           {"circle", circle, false},   {"circle", circle, true},
@@ -130,6 +130,32 @@ TEST_F(Queries, MirroringAnObjectRebuildsItsShapesOnTheOtherSide) {
         steps(1);
         EXPECT_TRUE(hitsAt(4)) << "scale 2 doubles the offset";
         EXPECT_FALSE(hitsAt(1.5f));
+    }
+}
+
+TEST_F(Queries, AMirroredChainIsSolidOnTheMirroredSide) {
+    struct Case {
+        const char* scale;
+        float ballX;
+        bool rests;
+    };
+    // The floor runs right to left, solid upwards. Mirrored left to right it stays a floor;
+    // mirrored upside down it becomes a ceiling, and a ball from above falls through.
+    const Case cases[] = {{"[1, 1]", 2, true}, {"[-1, 1]", -2, true}, {"[1, -1]", 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        load(std::string(R"({"name": "Floor", "scale": )") + c.scale + R"(, "components": [
+                {"type": "ChainCollider", "points": [[4, 0], [3, 0], [2, 0], [1, 0]]}]},
+            {"name": "Ball", "position": [)" +
+             std::to_string(c.ballX) + R"(, 2], "components": [
+                {"type": "RigidBody"}, {"type": "CircleCollider", "radius": 0.5}]})");
+        steps(60);
+        const float y = object("Ball").transform().position().y;
+        if (c.rests) {
+            EXPECT_NEAR(y, 0.5f, 0.02f);
+        } else {
+            EXPECT_LT(y, -2.0f);
+        }
     }
 }
 
