@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_set>
 
 namespace bb {
@@ -422,6 +423,35 @@ void PhysicsWorld::dropFixtures(Collider& c, bool quiet) {
     }
 }
 
+// The thinnest solid part of the body (the least inward distance from a shape's centre to its
+// edges) and the farthest reach from its centre of mass, for the continuous collision test.
+void PhysicsWorld::measureShapes(RigidBody& rb, b2Vec2 centre) {
+    float thinnest = std::numeric_limits<float>::max();
+    float farthest = 0;
+    for (b2Fixture* f = rb.box2dBody()->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+        if (f->IsSensor()) {
+            continue;
+        }
+        const b2Shape* shape = f->GetShape();
+        if (shape->GetType() == b2Shape::e_circle) {
+            const auto* circle = static_cast<const b2CircleShape*>(shape);
+            thinnest = std::min(thinnest, circle->m_radius);
+            farthest = std::max(farthest, b2Distance(circle->m_p, centre) + circle->m_radius);
+        } else if (shape->GetType() == b2Shape::e_polygon) {
+            const auto* polygon = static_cast<const b2PolygonShape*>(shape);
+            for (int32 i = 0; i < polygon->m_count; ++i) {
+                thinnest = std::min(thinnest, b2Dot(polygon->m_normals[i],
+                                                    polygon->m_vertices[i] - polygon->m_centroid));
+                farthest = std::max(farthest, b2Distance(polygon->m_vertices[i], centre));
+            }
+        } else {
+            thinnest = 0; // edges have no inside
+        }
+    }
+    rb.thickness_ = thinnest == std::numeric_limits<float>::max() ? 0 : thinnest;
+    rb.reach_ = farthest;
+}
+
 void PhysicsWorld::applyMass(RigidBody& rb) {
     rb.massDirty_ = false;
     b2Body* body = rb.body_;
@@ -457,6 +487,7 @@ void PhysicsWorld::applyMass(RigidBody& rb) {
     }
     data.center = centre;
     data.I = inertiaAboutCentre + mass * b2Dot(centre, centre);
+    measureShapes(rb, centre);
     // Box2D takes the inertia about the body origin and subtracts again; far-off shapes can
     // round that to nothing, which it refuses.
     if (!(data.I - mass * b2Dot(centre, centre) > 0)) {
@@ -504,9 +535,29 @@ void PhysicsWorld::physicsStep(float seconds) {
             applyMass(*body);
         }
     }
+    // Continuous collision costs a time-of-impact search per contact: only on steps when some
+    // body could pass through something thin.
+    world_.SetContinuousPhysics(anythingFast(seconds));
     world_.Step(seconds, velocityIterations, positionIterations);
     writeBack();
     dispatch();
+}
+
+bool PhysicsWorld::anythingFast(float seconds) const {
+    const float fall = world_.GetGravity().Length() * seconds;
+    for (const RigidBody* rb : bodies_) {
+        const b2Body* body = rb->body_;
+        if (body->GetType() == b2_staticBody || !body->IsAwake()) {
+            continue;
+        }
+        const float speed = body->GetLinearVelocity().Length() +
+                            std::abs(body->GetGravityScale()) * fall +
+                            std::abs(body->GetAngularVelocity()) * rb->reach_;
+        if (speed * seconds > 0.5f * rb->thickness_) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void PhysicsWorld::syncBody(RigidBody& rb, float seconds) {

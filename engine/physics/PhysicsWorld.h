@@ -135,6 +135,8 @@ class PhysicsWorld : public EngineModule {
     void build(Collider& c);
     void dropFixtures(Collider& c, bool quiet);
     void applyMass(RigidBody& body);
+    static void measureShapes(RigidBody& body, b2Vec2 centre);
+    bool anythingFast(float seconds) const;
     void queueCheck(Collider& c);
     void wakeAround(const Collider& c);
     b2Filter filterFor(int layer) const;

@@ -91,6 +91,11 @@ class RigidBody : public Component {
     std::vector<Collider*> attached_;
     std::size_t slot_ = noSlot;
     bool massDirty_ = false;
+    // How far the solid shapes reach: inward from their edges (the thinnest) and outward from
+    // the centre of mass. A step that moves farther than half the thinnest part needs
+    // continuous collision so as not to pass through thin terrain.
+    float thickness_ = 0;
+    float reach_ = 0;
     // Kept while there is no Box2D body.
     Vec2 velocity_{};
     float angularVelocity_ = 0;

@@ -125,6 +125,29 @@ TEST_F(Motion, ContinuousForceActsOverOneStepAndImpulseAtOnce) {
     }
 }
 
+TEST_F(Motion, SmallFastBodiesDoNotPassThroughChainTerrain) {
+    struct Case {
+        const char* what;
+        std::string shape;
+        float speed;
+        float restingY;
+    };
+    const Case cases[] = {
+        {"pebble", R"({"type": "CircleCollider", "radius": 0.1})", 30, 0.1f},
+        {"splinter", R"({"type": "BoxCollider", "size": [0.6, 0.1]})", 40, 0.05f},
+        {"slow pebble", R"({"type": "CircleCollider", "radius": 0.1})", 1, 0.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(chainFloor(4) + R"(, {"name": "Shard", "position": [2, 3], "components": [
+            {"type": "RigidBody", "fixedRotation": true}, )" +
+             c.shape + "]}");
+        component<RigidBody>("Shard").setVelocity({0, -c.speed});
+        steps(60);
+        EXPECT_NEAR(object("Shard").transform().position().y, c.restingY, 0.03f);
+    }
+}
+
 TEST_F(Motion, StepsWriteThePoseBackAndKeepTheLastTwoForDrawing) {
     load(R"({"name": "Ball", "position": [1, 10], "components": [
         {"type": "RigidBody"}, {"type": "CircleCollider", "radius": 0.5}]})");
