@@ -105,6 +105,29 @@ TEST_F(ContactReports, LeavingIsReportedWhenAColliderOrItsObjectGoesAwayAndEnter
     }
 }
 
+TEST_F(ContactReports, TurningAroundInsideAnAreaRebuildsTheShapesWithoutReportingAnything) {
+    load(R"({"name": "Zone", "components": [
+            {"type": "BoxCollider", "size": [6, 6], "isTrigger": true}]},
+        {"name": "Hero", "position": [-1, 0], "components": [
+            {"type": "RigidBody", "gravityScale": 0},
+            {"type": "BoxCollider", "size": [1, 2], "offset": [0.3, 0]}, {"type": "ContactRecorder"}]},
+        {"name": "Snake", "position": [1, 0], "components": [
+            {"type": "CircleCollider", "radius": 0.5, "offset": [0.4, 0]},
+            {"type": "ContactRecorder"}]})");
+    steps(2);
+    EXPECT_EQ(sorted(takeJournal()),
+              (std::vector<std::string>{"Hero enter Zone", "Snake enter Zone"}));
+    for (int i = 0; i < 10; ++i) {
+        object("Hero").transform().localScale.x *= -1;
+        object("Snake").transform().localScale.x *= -1;
+        steps(1);
+    }
+    EXPECT_TRUE(journal().empty());
+    Vec2 lower, upper;
+    ASSERT_TRUE(component<CircleCollider>("Snake").bounds(lower, upper));
+    EXPECT_NEAR(lower.x, 0.9f, 0.01f) << "ten turns: facing the way it started";
+}
+
 TEST_F(ContactReports, ABodilessColliderMovedByCodeEntersAndLeavesAStaticArea) {
     struct Case {
         const char* walker;
