@@ -2,10 +2,12 @@
 
 #include "engine/physics/ShapeMath.h"
 
+#include <cmath>
+
 namespace bb {
 
 void BoxCollider::setSize(Vec2 size) {
-    if (size.x <= 0 || size.y <= 0) {
+    if (!(size.x > 0) || !(size.y > 0) || !std::isfinite(size.x) || !std::isfinite(size.y)) {
         warnOnce("size", "expected a width and a height above 0; size unchanged");
         return;
     }

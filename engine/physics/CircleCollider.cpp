@@ -2,10 +2,12 @@
 
 #include "engine/physics/ShapeMath.h"
 
+#include <cmath>
+
 namespace bb {
 
 void CircleCollider::setRadius(float radius) {
-    if (radius <= 0) {
+    if (!(radius > 0) || !std::isfinite(radius)) {
         warnOnce("radius", "expected a number above 0; radius unchanged");
         return;
     }

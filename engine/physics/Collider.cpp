@@ -42,6 +42,10 @@ void Collider::setTrigger(bool trigger) {
 }
 
 void Collider::setOffset(Vec2 offset) {
+    if (!std::isfinite(offset.x) || !std::isfinite(offset.y)) {
+        warnOnce("offset", "expected finite numbers; offset unchanged");
+        return;
+    }
     if (!(offset == offset_)) {
         offset_ = offset;
         shapeChanged();
@@ -49,14 +53,15 @@ void Collider::setOffset(Vec2 offset) {
 }
 
 void Collider::setFriction(float friction) {
-    friction_.value = std::max(0.0f, friction);
+    friction_.value = std::isfinite(friction) ? std::max(0.0f, friction) : friction_.value;
     for (b2Fixture* f : fixtures_) {
         f->SetFriction(friction_.value);
     }
 }
 
 void Collider::setRestitution(float restitution) {
-    restitution_.value = std::max(0.0f, restitution);
+    restitution_.value =
+        std::isfinite(restitution) ? std::max(0.0f, restitution) : restitution_.value;
     for (b2Fixture* f : fixtures_) {
         f->SetRestitution(restitution_.value);
     }
@@ -92,8 +97,8 @@ void Collider::warnOnce(const std::string& field, const std::string& problem) {
     }
     warned_.push_back(field + problem);
     const std::string typeName = type() != nullptr ? type()->name : "collider";
-    Log::line("object '" + gameObject().name() + "': " + typeName + ": field '" + field +
-              "': " + problem);
+    Log::line("object '" + gameObject().name() + "': " + typeName + ": " +
+              (field.empty() ? "" : "field '" + field + "': ") + problem);
 }
 
 void Collider::onEnable() {

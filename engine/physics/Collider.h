@@ -65,7 +65,8 @@ class Collider : public Component {
     virtual void makeShapes(const ShapeMap& map, const ShapeSink& add) = 0;
     /// The shape's fields changed: rebuild the fixtures before the next step or query.
     void shapeChanged();
-    /// One log line per collider and problem, naming the object, the type and the field.
+    /// One log line per collider and problem, naming the object, the type and the field (none
+    /// for a problem of the object itself).
     void warnOnce(const std::string& field, const std::string& problem);
 
     template <class T> static void describeCommon(TypeBuilder<T>& t) {

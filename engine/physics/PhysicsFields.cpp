@@ -2,6 +2,7 @@
 
 #include "engine/physics/ShapeMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace bb {
@@ -33,6 +34,11 @@ std::vector<Vec2> pointList(const Json& v) {
     return points;
 }
 
+bool allFinite(const std::vector<Vec2>& points) {
+    return std::all_of(points.begin(), points.end(),
+                       [](Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+}
+
 std::string neighbourProblem(const std::vector<Vec2>& points, bool closed) {
     const std::size_t edges = closed ? points.size() : points.size() - 1;
     for (std::size_t i = 0; i < edges; ++i) {
@@ -46,6 +52,9 @@ std::string neighbourProblem(const std::vector<Vec2>& points, bool closed) {
 } // namespace
 
 std::string polygonProblem(const std::vector<Vec2>& points) {
+    if (!allFinite(points)) {
+        return "every point needs finite numbers";
+    }
     if (points.size() < 3) {
         return "a polygon needs at least 3 points";
     }
@@ -65,6 +74,9 @@ std::string polygonProblem(const std::vector<Vec2>& points) {
 }
 
 std::string chainProblem(const std::vector<Vec2>& points) {
+    if (!allFinite(points)) {
+        return "every point needs finite numbers";
+    }
     if (points.size() < 2) {
         return "a chain needs at least 2 points";
     }

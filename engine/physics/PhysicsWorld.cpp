@@ -63,6 +63,15 @@ b2AABB boxAround(Vec2 centre, float halfExtent) {
     return box;
 }
 
+bool finite(Vec2 p, float degrees) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(degrees);
+}
+
+bool finite(const ShapeMap& m) {
+    return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
+           std::isfinite(m.tx) && std::isfinite(m.ty);
+}
+
 RigidBody* carrierOf(GameObject& object) {
     for (GameObject* o = &object; o != nullptr; o = o->parent()) {
         for (const auto& c : o->components()) {
@@ -364,8 +373,13 @@ void PhysicsWorld::build(Collider& c) {
         }
         carrier->massDirty_ = true;
     } else {
-        const Vec2 p = t.position().xy();
-        const float degrees = t.rotation();
+        Vec2 p = t.position().xy();
+        float degrees = t.rotation();
+        if (!finite(p, degrees)) {
+            c.warnOnce("", "the object's position or rotation is not a finite number");
+            p = c.builtPosition_;
+            degrees = c.builtRotation_;
+        }
         if (c.ownBody_ == nullptr) {
             b2BodyDef def;
             def.type = b2_staticBody;
@@ -383,6 +397,11 @@ void PhysicsWorld::build(Collider& c) {
     c.builtMap_ = map;
     c.layer_ = object.layer();
     c.built_ = true;
+    if (!finite(map)) {
+        c.warnOnce("", "the object's scale is not a finite number; no collision");
+        queueCheck(c);
+        return;
+    }
     const b2Filter filter = filterFor(c.layer_);
     c.makeShapes(map, [&](const b2Shape& shape) {
         b2FixtureDef def;
@@ -573,6 +592,17 @@ void PhysicsWorld::syncBody(RigidBody& rb, float seconds) {
     const float degrees = t.rotation();
     const float angle = degrees * degreesToRadians;
     b2Body* body = rb.body_;
+    if (!finite(p, degrees)) {
+        // Put the object back where the body is rather than spread the bad number.
+        Log::line("object '" + rb.gameObject().name() +
+                  "': position or rotation is not a finite number; kept the body's pose");
+        const b2Vec2 at = body->GetPosition();
+        t.setPosition({at.x, at.y, t.position().z});
+        t.setRotation(body->GetAngle() / degreesToRadians);
+        rb.writtenPosition_ = t.localPosition;
+        rb.writtenRotation_ = t.localRotation;
+        return;
+    }
     const bool kinematic = body->GetType() == b2_kinematicBody;
     if (kinematic) {
         const b2Vec2 move = toB2(p) - body->GetPosition();
@@ -625,7 +655,9 @@ void PhysicsWorld::syncCollider(Collider& c) {
         }
         const Vec2 p = t.position().xy();
         const float degrees = t.rotation();
-        if (!(p == c.builtPosition_) || degrees != c.builtRotation_) {
+        if (!finite(p, degrees)) {
+            c.warnOnce("", "the object's position or rotation is not a finite number");
+        } else if (!(p == c.builtPosition_) || degrees != c.builtRotation_) {
             c.ownBody_->SetTransform(toB2(p), degrees * degreesToRadians);
             c.builtPosition_ = p;
             c.builtRotation_ = degrees;
@@ -940,8 +972,8 @@ RaycastHit PhysicsWorld::linecast(Vec2 a, Vec2 b, LayerMask mask) {
         hit.fraction = 0;
         return hit;
     }
-    if (!(length > 0)) {
-        return hit;
+    if (!(length > 1e-6f)) {
+        return hit; // Box2D refuses a ray without a direction
     }
     struct Nearest : b2RayCastCallback {
         LayerMask mask;

@@ -13,7 +13,20 @@ namespace {
 b2Vec2 toB2(Vec2 v) {
     return {v.x, v.y};
 }
+bool finite(Vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 } // namespace
+
+bool RigidBody::refuse(Vec2 value, const char* what) const {
+    if (finite(value)) {
+        return false;
+    }
+    // One NaN would spread through the whole simulation.
+    Log::line("object '" + gameObject().name() + "': RigidBody: " + what +
+              " is not a finite number; ignored");
+    return true;
+}
 
 Vec2 RigidBody::velocity() const {
     if (body_ == nullptr) {
@@ -24,6 +37,9 @@ Vec2 RigidBody::velocity() const {
 }
 
 void RigidBody::setVelocity(Vec2 velocity) {
+    if (refuse(velocity, "velocity")) {
+        return;
+    }
     velocity_ = velocity;
     if (body_ != nullptr) {
         body_->SetLinearVelocity(toB2(velocity));
@@ -35,6 +51,9 @@ float RigidBody::angularVelocity() const {
 }
 
 void RigidBody::setAngularVelocity(float degreesPerSecond) {
+    if (refuse({degreesPerSecond, 0}, "angular velocity")) {
+        return;
+    }
     angularVelocity_ = degreesPerSecond;
     if (body_ != nullptr) {
         body_->SetAngularVelocity(degreesPerSecond * degreesToRadians);
@@ -42,6 +61,9 @@ void RigidBody::setAngularVelocity(float degreesPerSecond) {
 }
 
 void RigidBody::addForce(Vec2 force) {
+    if (refuse(force, "force")) {
+        return;
+    }
     if (body_ == nullptr) {
         pendingForce_ = pendingForce_ + force;
         return;
@@ -50,6 +72,9 @@ void RigidBody::addForce(Vec2 force) {
 }
 
 void RigidBody::addImpulse(Vec2 impulse) {
+    if (refuse(impulse, "impulse")) {
+        return;
+    }
     if (body_ == nullptr) {
         pendingImpulse_ = pendingImpulse_ + impulse;
         return;
@@ -84,6 +109,9 @@ void RigidBody::addExplosionForce(float force, Vec2 centre, float radius, float 
 }
 
 void RigidBody::setGravityScale(float scale) {
+    if (refuse({scale, 0}, "gravity scale")) {
+        return;
+    }
     gravityScale_ = scale;
     if (body_ != nullptr) {
         body_->SetGravityScale(scale);
@@ -92,7 +120,7 @@ void RigidBody::setGravityScale(float scale) {
 }
 
 void RigidBody::setMass(float mass) {
-    if (!(mass > 0)) {
+    if (!(mass > 0) || !std::isfinite(mass)) {
         Log::line("object '" + gameObject().name() + "': RigidBody: mass must be above 0; kept " +
                   std::to_string(mass_.value));
         return;
@@ -128,6 +156,9 @@ void RigidBody::setFixedRotation(bool fixed) {
 }
 
 void RigidBody::setLinearDamping(float damping) {
+    if (refuse({damping, 0}, "linear damping")) {
+        return;
+    }
     linearDamping_.value = std::max(0.0f, damping);
     if (body_ != nullptr) {
         body_->SetLinearDamping(linearDamping_.value);

@@ -78,6 +78,7 @@ class RigidBody : public Component {
     friend class PhysicsWorld;
     friend class Collider;
     static constexpr std::size_t noSlot = std::numeric_limits<std::size_t>::max();
+    bool refuse(Vec2 value, const char* what) const;
 
     BodyType type_ = BodyType::Dynamic;
     PositiveFloat mass_{1};

@@ -1,5 +1,8 @@
 #include "PhysicsTestWorld.h"
 
+#include <cmath>
+#include <limits>
+
 namespace bb::test {
 namespace {
 
@@ -70,6 +73,45 @@ TEST_F(PhysicsData, ShapesSetByCodeOrShrunkByScaleAreCheckedWithoutCrashing) {
     object("Thing").transform().localScale = {1, 1, 1};
     steps(1);
     EXPECT_TRUE(physics().overlapPoint({0.2f, 0.2f}));
+}
+
+TEST_F(PhysicsData, NumbersThatAreNotFiniteAreRefusedAndTheSimulationGoesOn) {
+    load(R"({"name": "Ball", "position": [0, 3], "components": [
+            {"type": "RigidBody"}, {"type": "CircleCollider", "radius": 0.5}]},
+        {"name": "Post", "position": [3, 0], "components": [{"type": "BoxCollider"}]},
+        {"name": "Sign", "position": [-3, 0], "components": [{"type": "BoxCollider"}]},
+        {"name": "Floor", "components": [
+            {"type": "ChainCollider", "points": [[5, 0], [-5, 0]]}]})");
+    Log::clear();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto& ball = component<RigidBody>("Ball");
+    ball.setVelocity({nan, 0});
+    ball.addForce({0, nan});
+    ball.addImpulse({nan, nan});
+    ball.setGravityScale(nan);
+    ball.setMass(nan);
+    EXPECT_EQ(Log::lines().size(), 5u);
+    steps(1);
+    object("Ball").transform().localPosition.x = nan;
+    object("Post").transform().localPosition.y = nan;
+    object("Sign").transform().localScale.x = nan;
+    steps(60);
+    const Vec3 at = object("Ball").transform().position();
+    EXPECT_FLOAT_EQ(at.x, 0) << "put back where its body is";
+    EXPECT_NEAR(at.y, 0.5f, 0.02f) << "still falls and lands";
+    EXPECT_FLOAT_EQ(ball.mass(), 1);
+    EXPECT_FLOAT_EQ(ball.gravityScale(), 1);
+    const RaycastHit post = physics().linecast({3, 2}, {3, 0.2f});
+    ASSERT_TRUE(post) << "the post stays where it was";
+    EXPECT_EQ(post.collider->gameObject().name(), "Post");
+    EXPECT_EQ(physics().overlapPoint({-3, 0}), nullptr) << "the sign has no size to collide with";
+    for (const char* name : {"Ball", "Post", "Sign"}) {
+        const auto lines = std::count_if(Log::lines().begin(), Log::lines().end(), [&](auto& l) {
+            return l.find(std::string("object '") + name + "'") != std::string::npos;
+        });
+        EXPECT_GE(lines, 1) << name;
+        EXPECT_LE(lines, 6) << name << ": no line per step";
+    }
 }
 
 } // namespace
