@@ -94,6 +94,7 @@ class Collider : public Component {
     std::uint32_t serial_;
     int layer_ = 0;
     bool built_ = false;
+    GameObject* builtParent_ = nullptr; // re-parenting may change the carrying body
     ShapeMap builtMap_;
     Vec2 builtScale_{1, 1};
     Vec2 builtPosition_{};

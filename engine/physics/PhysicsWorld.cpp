@@ -395,6 +395,7 @@ void PhysicsWorld::build(Collider& c) {
     }
     c.builtScale_ = {scale.x, scale.y};
     c.builtMap_ = map;
+    c.builtParent_ = object.parent();
     c.layer_ = object.layer();
     c.built_ = true;
     if (!finite(map)) {
@@ -644,6 +645,10 @@ void PhysicsWorld::syncCollider(Collider& c) {
         } else {
             wakeAround(c);
         }
+    }
+    if (object.parent() != c.builtParent_) {
+        build(c);
+        return;
     }
     const Transform& t = object.transform();
     const Vec3 scale = t.lossyScale();

@@ -247,6 +247,19 @@ TEST_F(ContactReports, ChildCollidersRideOnTheParentsBodyAndReportToTheirOwnObje
     Vec2 lower, upper;
     ASSERT_TRUE(feet.bounds(lower, upper));
     EXPECT_NEAR((lower.y + upper.y) / 2, object("Hero").transform().position().y - 1, 0.02f);
+
+    // Moved under the hero by code, a static collider joins the hero's body; moved out, it
+    // is static again.
+    GameObject& badge = world->createObject("Badge");
+    auto* pin = badge.addComponent<CircleCollider>();
+    steps(1);
+    EXPECT_EQ(pin->attachedRigidBody(), nullptr);
+    badge.setParent(&object("Hero"));
+    steps(1);
+    EXPECT_EQ(pin->attachedRigidBody(), &component<RigidBody>("Hero"));
+    badge.setParent(nullptr);
+    steps(1);
+    EXPECT_EQ(pin->attachedRigidBody(), nullptr);
 }
 
 } // namespace
