@@ -1,0 +1,1116 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_set>
+
+namespace bb {
+
+namespace {
+
+// A kinematic body that code moves farther than this in one step jumps there instead of
+// sweeping (and flinging whatever stands on it).
+constexpr float sweepLimit = 2.0f;
+// Box2D's filter bits are 16 wide; higher layers are filtered by the matrix directly.
+constexpr int filterBitLayers = 16;
+
+b2Vec2 toB2(Vec2 v) {
+    return {v.x, v.y};
+}
+
+Collider* colliderOf(const b2Fixture* f) {
+    // Box2D offers no const access to the user data.
+    return reinterpret_cast<Collider*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+}
+
+std::uint64_t pairKey(const Collider& x, const Collider& y) {
+    const std::uint64_t lo = std::min(x.serial(), y.serial());
+    const std::uint64_t hi = std::max(x.serial(), y.serial());
+    return lo << 32 | hi;
+}
+
+std::uint32_t lowSerial(std::uint64_t key) {
+    return static_cast<std::uint32_t>(key >> 32);
+}
+std::uint32_t highSerial(std::uint64_t key) {
+    return static_cast<std::uint32_t>(key & 0xffffffffu);
+}
+
+// Box2D's own world query drops the child index of chain edges; the broad phase keeps it.
+template <class F> void queryProxies(const b2World& world, const b2AABB& box, F&& visit) {
+    const b2BroadPhase& broadPhase = world.GetContactManager().m_broadPhase;
+    struct Visitor {
+        const b2BroadPhase& broadPhase;
+        F& visit;
+        bool QueryCallback(int32 proxyId) {
+            visit(*static_cast<const b2FixtureProxy*>(broadPhase.GetUserData(proxyId)));
+            return true;
+        }
+    } visitor{broadPhase, visit};
+    broadPhase.Query(&visitor, box);
+}
+
+b2AABB boxAround(Vec2 centre, float halfExtent) {
+    b2AABB box;
+    box.lowerBound.Set(centre.x - halfExtent, centre.y - halfExtent);
+    box.upperBound.Set(centre.x + halfExtent, centre.y + halfExtent);
+    return box;
+}
+
+bool finite(Vec2 p, float degrees) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(degrees);
+}
+
+bool finite(const ShapeMap& m) {
+    return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
+           std::isfinite(m.tx) && std::isfinite(m.ty);
+}
+
+RigidBody* carrierOf(GameObject& object) {
+    for (GameObject* o = &object; o != nullptr; o = o->parent()) {
+        for (const auto& c : o->components()) {
+            auto* body = dynamic_cast<RigidBody*>(c.get());
+            if (body != nullptr && body->box2dBody() != nullptr) {
+                return body;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// The map from a collider object's space into the frame of a body on another object: the
+// collider's world matrix, then the body's pose (position and rotation, no scale) undone.
+ShapeMap relativeMap(const GameObject& object, const GameObject& frame) {
+    const Transform& t = object.transform();
+    const Vec2 origin = t.transformPoint({0, 0});
+    const Vec2 ex = t.transformPoint({1, 0}) - origin;
+    const Vec2 ey = t.transformPoint({0, 1}) - origin;
+    const Vec2 framePosition = frame.transform().position().xy();
+    const float turn = -frame.transform().rotation() * degreesToRadians;
+    const float cs = std::cos(turn);
+    const float sn = std::sin(turn);
+    auto rotate = [&](Vec2 v) { return Vec2{cs * v.x - sn * v.y, sn * v.x + cs * v.y}; };
+    const Vec2 a = rotate(ex);
+    const Vec2 b = rotate(ey);
+    const Vec2 offset = rotate(origin - framePosition);
+    return {a.x, a.y, b.x, b.y, offset.x, offset.y};
+}
+
+} // namespace
+
+// ---- set-up ----
+
+PhysicsWorld::PhysicsWorld(World& world)
+    : owner_(world), listener_(*this), filter_(*this), world_(b2Vec2(0, -9.81f)) {
+    matrix_.load(world.data());
+    world_.SetContactListener(&listener_);
+    world_.SetContactFilter(&filter_);
+}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld& PhysicsWorld::of(World& world) {
+    if (auto* existing = world.module<PhysicsWorld>()) {
+        return *existing;
+    }
+    auto made = std::make_unique<PhysicsWorld>(world);
+    PhysicsWorld& ref = *made;
+    world.addModule(std::move(made));
+    return ref;
+}
+
+Vec2 PhysicsWorld::gravity() const {
+    const b2Vec2 g = world_.GetGravity();
+    return {g.x, g.y};
+}
+
+void PhysicsWorld::setGravity(Vec2 gravity) {
+    world_.SetGravity(toB2(gravity));
+    for (b2Body* b = world_.GetBodyList(); b != nullptr; b = b->GetNext()) {
+        b->SetAwake(true);
+    }
+}
+
+b2Filter PhysicsWorld::filterFor(int layer) const {
+    b2Filter filter;
+    if (layer >= 0 && layer < filterBitLayers) {
+        filter.categoryBits = static_cast<uint16>(1u << layer);
+        filter.maskBits = static_cast<uint16>(matrix_.row(layer) & 0xffffu);
+    } else {
+        filter.categoryBits = 0;
+        filter.maskBits = 0;
+    }
+    return filter;
+}
+
+void PhysicsWorld::setLayersCollide(int layerA, int layerB, bool collide) {
+    matrix_.set(layerA, layerB, collide);
+    for (Collider* c : colliders_) {
+        const b2Filter filter = filterFor(c->layer_);
+        for (b2Fixture* f : c->fixtures_) {
+            f->SetFilterData(filter);
+        }
+        queueCheck(*c);
+    }
+    for (RigidBody* body : bodies_) {
+        body->body_->SetAwake(true);
+    }
+}
+
+bool PhysicsWorld::shouldCollide(b2Fixture* a, b2Fixture* b) {
+    const Collider* x = colliderOf(a);
+    const Collider* y = colliderOf(b);
+    if (x == nullptr || y == nullptr) {
+        return filter_.b2ContactFilter::ShouldCollide(a, b);
+    }
+    if (x->layer_ >= 0 && x->layer_ < filterBitLayers && y->layer_ >= 0 &&
+        y->layer_ < filterBitLayers) {
+        return filter_.b2ContactFilter::ShouldCollide(a, b);
+    }
+    return matrix_.collide(x->layer_, y->layer_);
+}
+
+bool PhysicsWorld::Filter::ShouldCollide(b2Fixture* a, b2Fixture* b) {
+    return owner_.shouldCollide(a, b);
+}
+
+void PhysicsWorld::Listener::BeginContact(b2Contact* contact) {
+    owner_.contactChanged(contact, true);
+}
+
+void PhysicsWorld::Listener::EndContact(b2Contact* contact) {
+    owner_.contactChanged(contact, false);
+}
+
+void PhysicsWorld::contactChanged(b2Contact* contact, bool begin) {
+    if (quiet_ > 0) {
+        return;
+    }
+    const b2Fixture* fa = contact->GetFixtureA();
+    const b2Fixture* fb = contact->GetFixtureB();
+    Collider* a = colliderOf(fa);
+    Collider* b = colliderOf(fb);
+    if (a == nullptr || b == nullptr) {
+        return;
+    }
+    events_.push_back(
+        {Ref<Collider>(a), Ref<Collider>(b), begin, fa->IsSensor() || fb->IsSensor()});
+}
+
+// ---- colliders and bodies ----
+
+void PhysicsWorld::colliderEnabled(Collider& c) {
+    if (c.slot_ != Collider::noSlot) {
+        return;
+    }
+    c.slot_ = colliders_.size();
+    colliders_.push_back(&c);
+    markDirty(c);
+}
+
+void PhysicsWorld::colliderDisabled(Collider& c) {
+    if (c.slot_ == Collider::noSlot) {
+        return;
+    }
+    dropFixtures(c, true);
+    if (c.ownBody_ != nullptr) {
+        world_.DestroyBody(c.ownBody_);
+        c.ownBody_ = nullptr;
+    }
+    if (c.rigid_ != nullptr) {
+        std::erase(c.rigid_->attached_, &c);
+        c.rigid_->massDirty_ = true;
+        c.rigid_ = nullptr;
+    }
+    c.body_ = nullptr;
+    c.built_ = false;
+    c.dirty_ = false;
+    Collider* last = colliders_.back();
+    colliders_[c.slot_] = last;
+    last->slot_ = c.slot_;
+    colliders_.pop_back();
+    c.slot_ = Collider::noSlot;
+    forgetPairs(c);
+}
+
+void PhysicsWorld::markDirty(Collider& c) {
+    if (!c.dirty_) {
+        c.dirty_ = true;
+        dirty_.emplace_back(&c);
+    }
+}
+
+void PhysicsWorld::markSubtree(GameObject& object) {
+    for (const auto& component : object.components()) {
+        if (auto* c = dynamic_cast<Collider*>(component.get());
+            c != nullptr && c->slot_ != Collider::noSlot) {
+            markDirty(*c);
+        }
+    }
+    for (GameObject* child : object.children()) {
+        markSubtree(*child);
+    }
+}
+
+void PhysicsWorld::flush() {
+    if (dirty_.empty()) {
+        return;
+    }
+    std::vector<Ref<Collider>> list;
+    list.swap(dirty_);
+    for (const auto& ref : list) {
+        Collider* c = ref.get();
+        if (c != nullptr && c->dirty_) {
+            c->dirty_ = false;
+            if (c->slot_ != Collider::noSlot) {
+                build(*c);
+            }
+        }
+    }
+}
+
+void PhysicsWorld::bodyEnabled(RigidBody& rb) {
+    if (rb.body_ != nullptr) {
+        return;
+    }
+    Transform& t = rb.transform();
+    const Vec2 p = t.position().xy();
+    const float degrees = t.rotation();
+    b2BodyDef def;
+    def.type = rb.isKinematic() ? b2_kinematicBody : b2_dynamicBody;
+    def.position = toB2(p);
+    def.angle = degrees * degreesToRadians;
+    def.linearVelocity = toB2(rb.velocity_);
+    def.angularVelocity = rb.angularVelocity_ * degreesToRadians;
+    def.linearDamping = rb.linearDamping_.value;
+    def.angularDamping = rb.angularDamping_.value;
+    def.gravityScale = rb.gravityScale_;
+    def.fixedRotation = rb.fixedRotation_;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
+    rb.body_ = world_.CreateBody(&def);
+    rb.slot_ = bodies_.size();
+    bodies_.push_back(&rb);
+    applyMass(rb);
+    if (!(rb.pendingImpulse_ == Vec2{})) {
+        rb.body_->ApplyLinearImpulseToCenter(toB2(rb.pendingImpulse_), true);
+    }
+    if (!(rb.pendingForce_ == Vec2{})) {
+        rb.body_->ApplyForceToCenter(toB2(rb.pendingForce_), true);
+    }
+    rb.pendingImpulse_ = rb.pendingForce_ = {};
+    rb.previous_ = rb.current_ = p;
+    rb.previousRotation_ = rb.currentRotation_ = degrees;
+    rb.writtenPosition_ = t.localPosition;
+    rb.writtenRotation_ = t.localRotation;
+    // Colliders here and below may now belong to this body.
+    markSubtree(rb.gameObject());
+}
+
+void PhysicsWorld::bodyDisabled(RigidBody& rb) {
+    if (rb.body_ == nullptr) {
+        return;
+    }
+    const b2Vec2 v = rb.body_->GetLinearVelocity();
+    rb.velocity_ = {v.x, v.y};
+    rb.angularVelocity_ = rb.body_->GetAngularVelocity() / degreesToRadians;
+    std::vector<Collider*> carried;
+    carried.swap(rb.attached_);
+    for (Collider* c : carried) {
+        // A collider going away with its object reports its own leaving; one that stays is
+        // rebuilt static, and its contacts end and begin again within one report batch.
+        dropFixtures(*c, !c->isActiveAndEnabled());
+        c->rigid_ = nullptr;
+        c->body_ = nullptr;
+        c->built_ = false;
+        if (c->slot_ != Collider::noSlot) {
+            markDirty(*c);
+        }
+    }
+    world_.DestroyBody(rb.body_);
+    rb.body_ = nullptr;
+    rb.sweeping_ = false;
+    rb.massDirty_ = false;
+    RigidBody* last = bodies_.back();
+    bodies_[rb.slot_] = last;
+    last->slot_ = rb.slot_;
+    bodies_.pop_back();
+    rb.slot_ = RigidBody::noSlot;
+}
+
+void PhysicsWorld::build(Collider& c) {
+    dropFixtures(c, false);
+    GameObject& object = c.gameObject();
+    RigidBody* carrier = carrierOf(object);
+    if (carrier != c.rigid_) {
+        if (c.rigid_ != nullptr) {
+            std::erase(c.rigid_->attached_, &c);
+            c.rigid_->massDirty_ = true;
+        }
+        c.rigid_ = carrier;
+        if (carrier != nullptr) {
+            carrier->attached_.push_back(&c);
+        }
+    }
+    const Transform& t = object.transform();
+    const Vec3 scale = t.lossyScale();
+    ShapeMap map;
+    map.a = scale.x;
+    map.d = scale.y;
+    if (carrier != nullptr) {
+        if (c.ownBody_ != nullptr) {
+            world_.DestroyBody(c.ownBody_);
+            c.ownBody_ = nullptr;
+        }
+        c.body_ = carrier->body_;
+        if (&carrier->gameObject() != &object) {
+            map = relativeMap(object, carrier->gameObject());
+        }
+        carrier->massDirty_ = true;
+    } else {
+        Vec2 p = t.position().xy();
+        float degrees = t.rotation();
+        if (!finite(p, degrees)) {
+            c.warnOnce("", "the object's position or rotation is not a finite number");
+            p = c.builtPosition_;
+            degrees = c.builtRotation_;
+        }
+        if (c.ownBody_ == nullptr) {
+            b2BodyDef def;
+            def.type = b2_staticBody;
+            def.position = toB2(p);
+            def.angle = degrees * degreesToRadians;
+            c.ownBody_ = world_.CreateBody(&def);
+        } else {
+            c.ownBody_->SetTransform(toB2(p), degrees * degreesToRadians);
+        }
+        c.body_ = c.ownBody_;
+        c.builtPosition_ = p;
+        c.builtRotation_ = degrees;
+    }
+    c.builtScale_ = {scale.x, scale.y};
+    c.builtMap_ = map;
+    c.builtParent_ = object.parent();
+    c.layer_ = object.layer();
+    c.built_ = true;
+    if (!finite(map)) {
+        c.warnOnce("", "the object's scale is not a finite number; no collision");
+        queueCheck(c);
+        return;
+    }
+    const b2Filter filter = filterFor(c.layer_);
+    c.makeShapes(map, [&](const b2Shape& shape) {
+        b2FixtureDef def;
+        def.shape = &shape;
+        def.friction = c.friction_.value;
+        def.restitution = c.restitution_.value;
+        // Trigger areas add no mass.
+        def.density = c.isTrigger_ ? 0.0f : 1.0f;
+        def.isSensor = c.isTrigger_;
+        def.filter = filter;
+        def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+        c.fixtures_.push_back(c.body_->CreateFixture(&def));
+    });
+    if (carrier != nullptr && carrier->body_->GetType() == b2_dynamicBody) {
+        carrier->body_->SetAwake(true);
+    } else {
+        wakeAround(c);
+    }
+    queueCheck(c);
+}
+
+void PhysicsWorld::dropFixtures(Collider& c, bool quiet) {
+    if (c.fixtures_.empty()) {
+        return;
+    }
+    if (quiet) {
+        ++quiet_;
+    }
+    for (b2Fixture* f : c.fixtures_) {
+        c.body_->DestroyFixture(f);
+    }
+    if (quiet) {
+        --quiet_;
+    }
+    c.fixtures_.clear();
+    if (c.rigid_ != nullptr) {
+        c.rigid_->massDirty_ = true;
+    }
+}
+
+// The thinnest solid part of the body (the least inward distance from a shape's centre to its
+// edges) and the farthest reach from its centre of mass, for the continuous collision test.
+void PhysicsWorld::measureShapes(RigidBody& rb, b2Vec2 centre) {
+    float thinnest = std::numeric_limits<float>::max();
+    float farthest = 0;
+    for (b2Fixture* f = rb.box2dBody()->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+        if (f->IsSensor()) {
+            continue;
+        }
+        const b2Shape* shape = f->GetShape();
+        if (shape->GetType() == b2Shape::e_circle) {
+            const auto* circle = static_cast<const b2CircleShape*>(shape);
+            thinnest = std::min(thinnest, circle->m_radius);
+            farthest = std::max(farthest, b2Distance(circle->m_p, centre) + circle->m_radius);
+        } else if (shape->GetType() == b2Shape::e_polygon) {
+            const auto* polygon = static_cast<const b2PolygonShape*>(shape);
+            for (int32 i = 0; i < polygon->m_count; ++i) {
+                thinnest = std::min(thinnest, b2Dot(polygon->m_normals[i],
+                                                    polygon->m_vertices[i] - polygon->m_centroid));
+                farthest = std::max(farthest, b2Distance(polygon->m_vertices[i], centre));
+            }
+        } else {
+            thinnest = 0; // edges have no inside
+        }
+    }
+    rb.thickness_ = thinnest == std::numeric_limits<float>::max() ? 0 : thinnest;
+    rb.reach_ = farthest;
+}
+
+void PhysicsWorld::applyMass(RigidBody& rb) {
+    rb.massDirty_ = false;
+    b2Body* body = rb.body_;
+    if (body == nullptr || body->GetType() != b2_dynamicBody) {
+        return;
+    }
+    // The solid shapes set the centre and the spread of the mass; the component sets how much.
+    float shapeMass = 0;
+    float shapeInertia = 0;
+    b2Vec2 centre(0, 0);
+    for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+        if (f->GetDensity() <= 0) {
+            continue;
+        }
+        b2MassData part;
+        f->GetMassData(&part);
+        shapeMass += part.mass;
+        centre += part.mass * part.center;
+        shapeInertia += part.I;
+    }
+    const float mass = rb.mass_.value;
+    b2MassData data;
+    data.mass = mass;
+    float inertiaAboutCentre = mass * 0.1f; // no solid shape yet
+    if (shapeMass > 0) {
+        centre *= 1.0f / shapeMass;
+        const float own = shapeInertia - shapeMass * b2Dot(centre, centre);
+        if (own > 1e-9f) {
+            inertiaAboutCentre = own * (mass / shapeMass);
+        }
+    } else {
+        centre.SetZero();
+    }
+    data.center = centre;
+    data.I = inertiaAboutCentre + mass * b2Dot(centre, centre);
+    measureShapes(rb, centre);
+    // Box2D takes the inertia about the body origin and subtracts again; far-off shapes can
+    // round that to nothing, which it refuses.
+    if (!(data.I - mass * b2Dot(centre, centre) > 0)) {
+        data.I = 0;
+    }
+    body->SetMassData(&data);
+}
+
+void PhysicsWorld::queueCheck(Collider& c) {
+    if (!c.checkQueued_) {
+        c.checkQueued_ = true;
+        checks_.emplace_back(&c);
+    }
+}
+
+void PhysicsWorld::wakeAround(const Collider& c) {
+    // Box2D leaves a sleeping body asleep when a static shape appears or moves into it.
+    for (b2Fixture* f : c.fixtures_) {
+        for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+            queryProxies(world_, f->GetAABB(i), [](const b2FixtureProxy& proxy) {
+                b2Body* other = proxy.fixture->GetBody();
+                if (other->GetType() == b2_dynamicBody && !other->IsAwake()) {
+                    other->SetAwake(true);
+                }
+            });
+        }
+    }
+}
+
+// ---- the step ----
+
+void PhysicsWorld::physicsStep(float seconds) {
+    if (!(seconds > 0)) {
+        return;
+    }
+    flush();
+    for (RigidBody* body : bodies_) {
+        syncBody(*body, seconds);
+    }
+    for (Collider* c : colliders_) {
+        syncCollider(*c);
+    }
+    for (RigidBody* body : bodies_) {
+        if (body->massDirty_) {
+            applyMass(*body);
+        }
+    }
+    // Continuous collision costs a time-of-impact search per contact: only on steps when some
+    // body could pass through something thin.
+    world_.SetContinuousPhysics(anythingFast(seconds));
+    world_.Step(seconds, velocityIterations, positionIterations);
+    writeBack();
+    dispatch();
+}
+
+bool PhysicsWorld::anythingFast(float seconds) const {
+    const float fall = world_.GetGravity().Length() * seconds;
+    for (const RigidBody* rb : bodies_) {
+        const b2Body* body = rb->body_;
+        if (body->GetType() == b2_staticBody || !body->IsAwake()) {
+            continue;
+        }
+        const float speed = body->GetLinearVelocity().Length() +
+                            std::abs(body->GetGravityScale()) * fall +
+                            std::abs(body->GetAngularVelocity()) * rb->reach_;
+        if (speed * seconds > 0.5f * rb->thickness_) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void PhysicsWorld::syncBody(RigidBody& rb, float seconds) {
+    Transform& t = rb.transform();
+    if (t.localPosition.x == rb.writtenPosition_.x && t.localPosition.y == rb.writtenPosition_.y &&
+        t.localRotation == rb.writtenRotation_) {
+        return;
+    }
+    // Code moved the object since the last step.
+    rb.writtenPosition_ = t.localPosition;
+    rb.writtenRotation_ = t.localRotation;
+    const Vec2 p = t.position().xy();
+    const float degrees = t.rotation();
+    const float angle = degrees * degreesToRadians;
+    b2Body* body = rb.body_;
+    if (!finite(p, degrees)) {
+        // Put the object back where the body is rather than spread the bad number.
+        Log::line("object '" + rb.gameObject().name() +
+                  "': position or rotation is not a finite number; kept the body's pose");
+        const b2Vec2 at = body->GetPosition();
+        t.setPosition({at.x, at.y, t.position().z});
+        t.setRotation(body->GetAngle() / degreesToRadians);
+        rb.writtenPosition_ = t.localPosition;
+        rb.writtenRotation_ = t.localRotation;
+        return;
+    }
+    const bool kinematic = body->GetType() == b2_kinematicBody;
+    if (kinematic) {
+        const b2Vec2 move = toB2(p) - body->GetPosition();
+        const float turn = angle - body->GetAngle();
+        if (move.Length() <= sweepLimit && std::abs(turn) <= b2_pi) {
+            rb.sweeping_ = true;
+            rb.sweepLinear_ = body->GetLinearVelocity();
+            rb.sweepAngular_ = body->GetAngularVelocity();
+            body->SetLinearVelocity(rb.sweepLinear_ + (1.0f / seconds) * move);
+            body->SetAngularVelocity(rb.sweepAngular_ + turn / seconds);
+            return;
+        }
+    }
+    body->SetTransform(toB2(p), angle);
+    body->SetAwake(true);
+    rb.previous_ = rb.current_ = p;
+    rb.previousRotation_ = rb.currentRotation_ = degrees;
+    if (kinematic) {
+        for (Collider* c : rb.attached_) {
+            queueCheck(*c);
+        }
+    }
+}
+
+void PhysicsWorld::syncCollider(Collider& c) {
+    if (!c.built_) {
+        return;
+    }
+    GameObject& object = c.gameObject();
+    if (object.layer() != c.layer_) {
+        c.layer_ = object.layer();
+        const b2Filter filter = filterFor(c.layer_);
+        for (b2Fixture* f : c.fixtures_) {
+            f->SetFilterData(filter);
+        }
+        queueCheck(c);
+        if (c.rigid_ != nullptr) {
+            c.rigid_->body_->SetAwake(true);
+        } else {
+            wakeAround(c);
+        }
+    }
+    if (object.parent() != c.builtParent_) {
+        build(c);
+        return;
+    }
+    const Transform& t = object.transform();
+    const Vec3 scale = t.lossyScale();
+    const bool rescaled = scale.x != c.builtScale_.x || scale.y != c.builtScale_.y;
+    if (c.rigid_ == nullptr) {
+        if (rescaled) {
+            build(c);
+            return;
+        }
+        const Vec2 p = t.position().xy();
+        const float degrees = t.rotation();
+        if (!finite(p, degrees)) {
+            c.warnOnce("", "the object's position or rotation is not a finite number");
+        } else if (!(p == c.builtPosition_) || degrees != c.builtRotation_) {
+            c.ownBody_->SetTransform(toB2(p), degrees * degreesToRadians);
+            c.builtPosition_ = p;
+            c.builtRotation_ = degrees;
+            wakeAround(c);
+            queueCheck(c);
+        }
+    } else if (&c.rigid_->gameObject() == &object) {
+        if (rescaled) {
+            build(c);
+        }
+    } else if (!relativeMap(object, c.rigid_->gameObject()).near(c.builtMap_)) {
+        build(c);
+    }
+}
+
+void PhysicsWorld::writeBack() {
+    for (RigidBody* rb : bodies_) {
+        b2Body* body = rb->body_;
+        if (rb->sweeping_) {
+            body->SetLinearVelocity(rb->sweepLinear_);
+            body->SetAngularVelocity(rb->sweepAngular_);
+            rb->sweeping_ = false;
+        }
+        rb->previous_ = rb->current_;
+        rb->previousRotation_ = rb->currentRotation_;
+        const b2Vec2 p = body->GetPosition();
+        const float degrees = body->GetAngle() / degreesToRadians;
+        if (p.x == rb->current_.x && p.y == rb->current_.y && degrees == rb->currentRotation_) {
+            continue;
+        }
+        rb->current_ = {p.x, p.y};
+        rb->currentRotation_ = degrees;
+        Transform& t = rb->transform();
+        if (rb->gameObject().parent() == nullptr) {
+            t.localPosition.x = p.x;
+            t.localPosition.y = p.y;
+            t.localRotation = degrees;
+        } else {
+            t.setPosition({p.x, p.y, t.position().z});
+            t.setRotation(degrees);
+        }
+        rb->writtenPosition_ = t.localPosition;
+        rb->writtenRotation_ = t.localRotation;
+        if (body->GetType() == b2_kinematicBody) {
+            for (Collider* c : rb->attached_) {
+                queueCheck(*c);
+            }
+        }
+    }
+}
+
+// ---- contact reports ----
+
+PhysicsWorld::Pair& PhysicsWorld::touch(Collider& x, Collider& y) {
+    const std::uint64_t key = pairKey(x, y);
+    auto [it, fresh] = pairs_.try_emplace(key);
+    Pair& p = it->second;
+    if (fresh) {
+        const bool xFirst = x.serial_ < y.serial_;
+        p.a = Ref<Collider>(xFirst ? &x : &y);
+        p.b = Ref<Collider>(xFirst ? &y : &x);
+        ++x.pairs_;
+        ++y.pairs_;
+    }
+    if (p.batch != batch_) {
+        p.batch = batch_;
+        affected_.push_back(key);
+    }
+    return p;
+}
+
+void PhysicsWorld::erasePair(std::unordered_map<std::uint64_t, Pair>::iterator it) {
+    if (Collider* a = it->second.a.get()) {
+        --a->pairs_;
+    }
+    if (Collider* b = it->second.b.get()) {
+        --b->pairs_;
+    }
+    pairs_.erase(it);
+}
+
+void PhysicsWorld::applyEvents() {
+    std::vector<ContactEvent> events;
+    events.swap(events_);
+    for (const ContactEvent& e : events) {
+        Collider* a = e.a.get();
+        Collider* b = e.b.get();
+        if (a == nullptr || b == nullptr || a == b) {
+            continue;
+        }
+        if (e.begin) {
+            if (a->slot_ == Collider::noSlot || b->slot_ == Collider::noSlot) {
+                continue;
+            }
+            Pair& p = touch(*a, *b);
+            ++(e.trigger ? p.triggerContacts : p.solidContacts);
+            continue;
+        }
+        auto it = pairs_.find(pairKey(*a, *b));
+        if (it == pairs_.end()) {
+            continue; // already forgotten when a collider went away
+        }
+        Pair& p = it->second;
+        if (p.batch != batch_) {
+            p.batch = batch_;
+            affected_.push_back(it->first);
+        }
+        int& count = e.trigger ? p.triggerContacts : p.solidContacts;
+        count = std::max(0, count - 1);
+    }
+}
+
+void PhysicsWorld::checkStaticOverlaps() {
+    // Box2D makes no contacts unless a dynamic body takes part; trigger areas meeting static
+    // or kinematic colliders that moved are tested here.
+    if (checks_.empty()) {
+        return;
+    }
+    std::vector<Ref<Collider>> list;
+    list.swap(checks_);
+    std::unordered_set<std::uint32_t> moved;
+    std::unordered_set<std::uint64_t> foundKeys;
+    std::vector<std::pair<Collider*, Collider*>> found;
+    for (const auto& ref : list) {
+        Collider* x = ref.get();
+        if (x == nullptr) {
+            continue;
+        }
+        x->checkQueued_ = false;
+        if (x->slot_ == Collider::noSlot || !x->built_) {
+            continue;
+        }
+        moved.insert(x->serial_);
+        if (x->body_->GetType() == b2_dynamicBody) {
+            continue;
+        }
+        const b2Transform& xf = x->body_->GetTransform();
+        for (b2Fixture* f : x->fixtures_) {
+            const b2Shape* shape = f->GetShape();
+            for (int32 i = 0; i < shape->GetChildCount(); ++i) {
+                b2AABB box;
+                shape->ComputeAABB(&box, xf, i);
+                queryProxies(world_, box, [&](const b2FixtureProxy& proxy) {
+                    const b2Fixture* g = proxy.fixture;
+                    Collider* y = colliderOf(g);
+                    if (y == nullptr || y == x || g->GetBody() == x->body_ ||
+                        &y->gameObject() == &x->gameObject() ||
+                        g->GetBody()->GetType() == b2_dynamicBody ||
+                        (!f->IsSensor() && !g->IsSensor()) ||
+                        !matrix_.collide(x->layer_, y->layer_)) {
+                        return;
+                    }
+                    const std::uint64_t key = pairKey(*x, *y);
+                    if (foundKeys.contains(key)) {
+                        return;
+                    }
+                    if (b2TestOverlap(shape, i, g->GetShape(), proxy.childIndex, xf,
+                                      g->GetBody()->GetTransform())) {
+                        foundKeys.insert(key);
+                        found.emplace_back(x, y);
+                    }
+                });
+            }
+        }
+    }
+    std::vector<std::uint64_t> ended;
+    for (const auto& [key, p] : pairs_) {
+        if (p.manual && !foundKeys.contains(key) &&
+            (moved.contains(lowSerial(key)) || moved.contains(highSerial(key)))) {
+            ended.push_back(key);
+        }
+    }
+    std::sort(ended.begin(), ended.end());
+    for (std::uint64_t key : ended) {
+        Pair& p = pairs_.at(key);
+        p.manual = false;
+        if (p.batch != batch_) {
+            p.batch = batch_;
+            affected_.push_back(key);
+        }
+    }
+    for (auto [x, y] : found) {
+        touch(*x, *y).manual = true;
+    }
+}
+
+void PhysicsWorld::dispatch() {
+    ++batch_;
+    affected_.clear();
+    applyEvents();
+    checkStaticOverlaps();
+    std::vector<std::uint64_t> keys;
+    keys.swap(affected_);
+    for (std::uint64_t key : keys) {
+        auto it = pairs_.find(key);
+        if (it == pairs_.end()) {
+            continue;
+        }
+        Pair& p = it->second;
+        const Ref<Collider> a = p.a;
+        const Ref<Collider> b = p.b;
+        if (!a || !b) {
+            erasePair(it);
+            continue;
+        }
+        const bool live = a->slot_ != Collider::noSlot && b->slot_ != Collider::noSlot;
+        const bool inside = live && (p.triggerContacts > 0 || p.manual);
+        const bool touching = live && p.solidContacts > 0;
+        const bool entered = inside && !p.reportedTrigger;
+        const bool left = !inside && p.reportedTrigger;
+        const bool collided = touching && !p.reportedSolid;
+        p.reportedTrigger = inside;
+        p.reportedSolid = touching;
+        if (p.triggerContacts == 0 && p.solidContacts == 0 && !p.manual) {
+            erasePair(it);
+        }
+        // The pair state is settled before any hook runs: hooks may add or remove colliders.
+        if (collided) {
+            report(&Component::onCollisionEnter, a, b);
+        }
+        if (entered || left) {
+            report(entered ? &Component::onTriggerEnter : &Component::onTriggerExit, a, b);
+        }
+    }
+}
+
+void PhysicsWorld::forgetPairs(Collider& c) {
+    if (c.pairs_ == 0) {
+        return;
+    }
+    std::vector<std::pair<std::uint32_t, Ref<Collider>>> leaves;
+    for (auto it = pairs_.begin(); it != pairs_.end();) {
+        const std::uint64_t key = it->first;
+        if (lowSerial(key) != c.serial_ && highSerial(key) != c.serial_) {
+            ++it;
+            continue;
+        }
+        Pair& p = it->second;
+        Collider* other = (lowSerial(key) == c.serial_ ? p.b : p.a).get();
+        if (other != nullptr) {
+            --other->pairs_;
+            if (p.reportedTrigger) {
+                leaves.emplace_back(other->serial_, Ref<Collider>(other));
+            }
+        }
+        it = pairs_.erase(it);
+    }
+    c.pairs_ = 0;
+    std::sort(leaves.begin(), leaves.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
+    const Ref<Collider> self(&c);
+    for (const auto& [serial, other] : leaves) {
+        report(&Component::onTriggerExit, self, other);
+    }
+}
+
+void PhysicsWorld::report(void (Component::*hook)(Collider&), Ref<Collider> x, Ref<Collider> y) {
+    if (x && y) {
+        notify(x->gameObject(), hook, y);
+    }
+    if (x && y) {
+        notify(y->gameObject(), hook, x);
+    }
+}
+
+void PhysicsWorld::notify(GameObject& object, void (Component::*hook)(Collider&),
+                          Ref<Collider> other) {
+    if (object.destroyed() || !object.activeInHierarchy()) {
+        return;
+    }
+    // Weak references: a hook may disable, destroy or add components on either object.
+    std::vector<Ref<Component>> targets;
+    targets.reserve(object.components().size());
+    for (const auto& c : object.components()) {
+        targets.emplace_back(c.get());
+    }
+    for (const auto& ref : targets) {
+        Component* c = ref.get();
+        Collider* o = other.get();
+        if (c == nullptr || o == nullptr || !c->isActiveAndEnabled() ||
+            c->gameObject().destroyed()) {
+            continue;
+        }
+        (c->*hook)(*o);
+    }
+}
+
+// ---- queries ----
+
+RaycastHit PhysicsWorld::linecast(Vec2 a, Vec2 b, LayerMask mask) {
+    flush();
+    RaycastHit hit;
+    const b2Vec2 start = toB2(a);
+    // Box2D's ray cast misses a shape that holds the start point: test that point first.
+    Collider* inside = nullptr;
+    queryProxies(world_, boxAround(a, 1e-4f), [&](const b2FixtureProxy& proxy) {
+        Collider* c = colliderOf(proxy.fixture);
+        if (c == nullptr || !mask.contains(c->gameObject().layer())) {
+            return;
+        }
+        if ((inside == nullptr || c->serial_ < inside->serial_) &&
+            proxy.fixture->TestPoint(start)) {
+            inside = c;
+        }
+    });
+    const Vec2 along = b - a;
+    const float length = along.length();
+    if (inside != nullptr) {
+        hit.collider = inside;
+        hit.point = a;
+        hit.normal = length > 0 ? along * (-1 / length) : Vec2{};
+        hit.fraction = 0;
+        return hit;
+    }
+    if (!(length > 1e-6f)) {
+        return hit; // Box2D refuses a ray without a direction
+    }
+    struct Nearest : b2RayCastCallback {
+        LayerMask mask;
+        RaycastHit* hit;
+        float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal,
+                            float fraction) override {
+            Collider* c = colliderOf(f);
+            if (c == nullptr || !mask.contains(c->gameObject().layer())) {
+                return -1; // look past it
+            }
+            if (hit->collider == nullptr || fraction < hit->fraction) {
+                *hit = {c, {point.x, point.y}, {normal.x, normal.y}, fraction};
+            }
+            return fraction; // only nearer hits from here on
+        }
+    } nearest;
+    nearest.mask = mask;
+    nearest.hit = &hit;
+    world_.RayCast(&nearest, start, toB2(b));
+    return hit;
+}
+
+std::vector<Collider*> PhysicsWorld::overlapCircleAll(Vec2 centre, float radius, LayerMask mask) {
+    flush();
+    std::vector<Collider*> found;
+    if (!(radius > 0)) {
+        return overlapPointAll(centre, mask);
+    }
+    b2CircleShape circle;
+    circle.m_p = toB2(centre);
+    circle.m_radius = radius;
+    b2Transform identity;
+    identity.SetIdentity();
+    queryProxies(world_, boxAround(centre, radius), [&](const b2FixtureProxy& proxy) {
+        Collider* c = colliderOf(proxy.fixture);
+        if (c == nullptr || !mask.contains(c->gameObject().layer())) {
+            return;
+        }
+        if (b2TestOverlap(&circle, 0, proxy.fixture->GetShape(), proxy.childIndex, identity,
+                          proxy.fixture->GetBody()->GetTransform())) {
+            found.push_back(c);
+        }
+    });
+    std::sort(found.begin(), found.end(),
+              [](const Collider* x, const Collider* y) { return x->serial() < y->serial(); });
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+Collider* PhysicsWorld::overlapCircle(Vec2 centre, float radius, LayerMask mask) {
+    const auto all = overlapCircleAll(centre, radius, mask);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::vector<Collider*> PhysicsWorld::overlapPointAll(Vec2 point, LayerMask mask) {
+    flush();
+    std::vector<Collider*> found;
+    const b2Vec2 p = toB2(point);
+    queryProxies(world_, boxAround(point, 1e-4f), [&](const b2FixtureProxy& proxy) {
+        Collider* c = colliderOf(proxy.fixture);
+        if (c != nullptr && mask.contains(c->gameObject().layer()) && proxy.fixture->TestPoint(p)) {
+            found.push_back(c);
+        }
+    });
+    std::sort(found.begin(), found.end(),
+              [](const Collider* x, const Collider* y) { return x->serial() < y->serial(); });
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+Collider* PhysicsWorld::overlapPoint(Vec2 point, LayerMask mask) {
+    const auto all = overlapPointAll(point, mask);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::vector<RigidBody*> PhysicsWorld::bodiesInCircle(Vec2 centre, float radius, LayerMask mask) {
+    std::vector<RigidBody*> bodies;
+    for (Collider* c : overlapCircleAll(centre, radius, mask)) {
+        RigidBody* body = c->attachedRigidBody();
+        if (body != nullptr && std::find(bodies.begin(), bodies.end(), body) == bodies.end()) {
+            bodies.push_back(body);
+        }
+    }
+    return bodies;
+}
+
+int PhysicsWorld::tap(Vec2 worldPoint) {
+    std::vector<Ref<GameObject>> objects;
+    for (Collider* c : overlapPointAll(worldPoint)) {
+        Ref<GameObject> o(&c->gameObject());
+        if (std::find(objects.begin(), objects.end(), o) == objects.end()) {
+            objects.push_back(o);
+        }
+    }
+    int tapped = 0;
+    for (const auto& ref : objects) {
+        GameObject* o = ref.get();
+        if (o == nullptr || o->destroyed() || !o->activeInHierarchy()) {
+            continue;
+        }
+        ++tapped;
+        std::vector<Ref<Component>> targets;
+        for (const auto& c : o->components()) {
+            targets.emplace_back(c.get());
+        }
+        for (const auto& t : targets) {
+            Component* c = t.get();
+            if (c != nullptr && c->isActiveAndEnabled() && !c->gameObject().destroyed()) {
+                c->onTapped();
+            }
+        }
+    }
+    return tapped;
+}
+
+// ---- static helpers ----
+
+RaycastHit Physics::linecast(World& world, Vec2 a, Vec2 b, LayerMask mask) {
+    return PhysicsWorld::of(world).linecast(a, b, mask);
+}
+
+Collider* Physics::overlapCircle(World& world, Vec2 centre, float radius, LayerMask mask) {
+    return PhysicsWorld::of(world).overlapCircle(centre, radius, mask);
+}
+
+std::vector<Collider*> Physics::overlapCircleAll(World& world, Vec2 centre, float radius,
+                                                 LayerMask mask) {
+    return PhysicsWorld::of(world).overlapCircleAll(centre, radius, mask);
+}
+
+Collider* Physics::overlapPoint(World& world, Vec2 point, LayerMask mask) {
+    return PhysicsWorld::of(world).overlapPoint(point, mask);
+}
+
+} // namespace bb

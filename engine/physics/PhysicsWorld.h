@@ -1,0 +1,184 @@
+#pragma once
+
+#include "engine/core/EngineModule.h"
+#include "engine/core/FieldCodec.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/physics/LayerMatrix.h"
+
+#include <box2d/box2d.h>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace bb {
+
+class Collider;
+class Component;
+class GameObject;
+class RigidBody;
+class World;
+
+/// What a segment test hit. Empty (false) when it hit nothing. The collider pointer is valid
+/// for the current frame only; keep a Ref<Collider> to hold on to it.
+struct RaycastHit {
+    Collider* collider = nullptr;
+    Vec2 point{};
+    /// Facing back along the segment when it starts inside the collider.
+    Vec2 normal{};
+    /// 0 at the segment's start, 1 at its end.
+    float fraction = 0;
+    explicit operator bool() const { return collider != nullptr; }
+};
+
+/// Every physics layer.
+inline constexpr LayerMask allLayers{~0u};
+
+/// The physics engine module: owns the Box2D world, steps it at the fixed step with fixed
+/// iterations, keeps rigid bodies and colliders in step with their objects, reports trigger
+/// enter and leave and collision enter to the components of both objects after each step, and
+/// answers segment, circle and point tests. Reach it with `world.module<PhysicsWorld>()` or
+/// `PhysicsWorld::of(world)`.
+class PhysicsWorld : public EngineModule {
+  public:
+    static constexpr int velocityIterations = 8;
+    static constexpr int positionIterations = 3;
+
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    /// The world's physics module; a world built without the engine modules gets one here.
+    static PhysicsWorld& of(World& world);
+
+    /// One fixed step: sync transforms to bodies, simulate, write poses back, report contacts.
+    void physicsStep(float seconds) override;
+
+    Vec2 gravity() const;
+    /// Default (0, -9.81). Wakes every body.
+    void setGravity(Vec2 gravity);
+
+    const LayerMatrix& layerMatrix() const { return matrix_; }
+    /// Changes the matrix at run time; existing contacts are filtered again.
+    void setLayersCollide(int layerA, int layerB, bool collide);
+
+    /// The nearest collider, solid or trigger, on the segment from a to b, including one that
+    /// contains a (reported at fraction 0, at a). Chain edges are hit from either side.
+    RaycastHit linecast(Vec2 a, Vec2 b, LayerMask mask = allLayers);
+    /// The earliest-created collider overlapping the circle, or null.
+    Collider* overlapCircle(Vec2 centre, float radius, LayerMask mask = allLayers);
+    /// Every collider overlapping the circle, earliest-created first.
+    std::vector<Collider*> overlapCircleAll(Vec2 centre, float radius, LayerMask mask = allLayers);
+    /// The earliest-created collider containing the point, or null. Chains contain nothing.
+    Collider* overlapPoint(Vec2 point, LayerMask mask = allLayers);
+    std::vector<Collider*> overlapPointAll(Vec2 point, LayerMask mask = allLayers);
+    /// The rigid bodies with a collider overlapping the circle, each once.
+    std::vector<RigidBody*> bodiesInCircle(Vec2 centre, float radius, LayerMask mask = allLayers);
+    /// A pointer press on the world: calls onTapped on the live components of every object
+    /// with a collider under the point. Returns how many objects were tapped.
+    int tap(Vec2 worldPoint);
+
+    /// The Box2D world, for what the API above does not cover.
+    b2World& box2d() { return world_; }
+    std::size_t bodyCount() const { return bodies_.size(); }
+    std::size_t colliderCount() const { return colliders_.size(); }
+
+  private:
+    friend class Collider;
+    friend class RigidBody;
+
+    struct ContactEvent {
+        Ref<Collider> a, b;
+        bool begin;
+        bool trigger;
+    };
+    struct Pair {
+        Ref<Collider> a, b; // a has the lower serial
+        int triggerContacts = 0;
+        int solidContacts = 0;
+        bool manual = false; // overlap found by our own test: no dynamic body involved
+        bool reportedTrigger = false;
+        bool reportedSolid = false;
+        std::uint32_t batch = 0;
+    };
+    class Listener : public b2ContactListener {
+      public:
+        explicit Listener(PhysicsWorld& owner) : owner_(owner) {}
+        void BeginContact(b2Contact* contact) override;
+        void EndContact(b2Contact* contact) override;
+
+      private:
+        PhysicsWorld& owner_;
+    };
+    class Filter : public b2ContactFilter {
+      public:
+        explicit Filter(PhysicsWorld& owner) : owner_(owner) {}
+        bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+
+      private:
+        PhysicsWorld& owner_;
+    };
+
+    // Box2D callbacks: buffered, never acted on inside the step.
+    void contactChanged(b2Contact* contact, bool begin);
+    bool shouldCollide(b2Fixture* a, b2Fixture* b);
+
+    // Colliders and bodies.
+    void colliderEnabled(Collider& c);
+    void colliderDisabled(Collider& c);
+    void bodyEnabled(RigidBody& body);
+    void bodyDisabled(RigidBody& body);
+    void markDirty(Collider& c);
+    void markSubtree(GameObject& object);
+    void flush();
+    void build(Collider& c);
+    void dropFixtures(Collider& c, bool quiet);
+    void applyMass(RigidBody& body);
+    static void measureShapes(RigidBody& body, b2Vec2 centre);
+    bool anythingFast(float seconds) const;
+    void queueCheck(Collider& c);
+    void wakeAround(const Collider& c);
+    b2Filter filterFor(int layer) const;
+
+    // The step.
+    void syncBody(RigidBody& body, float seconds);
+    void syncCollider(Collider& c);
+    void writeBack();
+    void dispatch();
+    void applyEvents();
+    void checkStaticOverlaps();
+    Pair& touch(Collider& x, Collider& y);
+    void erasePair(std::unordered_map<std::uint64_t, Pair>::iterator it);
+    void forgetPairs(Collider& c);
+    void report(void (Component::*hook)(Collider&), Ref<Collider> x, Ref<Collider> y);
+    static void notify(GameObject& object, void (Component::*hook)(Collider&), Ref<Collider> other);
+
+    World& owner_;
+    LayerMatrix matrix_;
+    Listener listener_;
+    Filter filter_;
+    b2World world_;
+    std::vector<Collider*> colliders_;
+    std::vector<RigidBody*> bodies_;
+    std::vector<Ref<Collider>> dirty_;
+    std::vector<Ref<Collider>> checks_;
+    std::vector<ContactEvent> events_;
+    std::unordered_map<std::uint64_t, Pair> pairs_;
+    std::vector<std::uint64_t> affected_;
+    std::uint32_t batch_ = 0;
+    int quiet_ = 0;
+};
+
+/// Physics tests for game code, over the world's physics module.
+class Physics {
+  public:
+    static RaycastHit linecast(World& world, Vec2 a, Vec2 b, LayerMask mask = allLayers);
+    static Collider* overlapCircle(World& world, Vec2 centre, float radius,
+                                   LayerMask mask = allLayers);
+    static std::vector<Collider*> overlapCircleAll(World& world, Vec2 centre, float radius,
+                                                   LayerMask mask = allLayers);
+    static Collider* overlapPoint(World& world, Vec2 point, LayerMask mask = allLayers);
+};
+
+} // namespace bb

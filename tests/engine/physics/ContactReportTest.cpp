@@ -1,0 +1,266 @@
+#include "PhysicsTestWorld.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace bb::test {
+namespace {
+
+class ContactReports : public PhysicsTest {};
+
+TEST_F(ContactReports, AFallingBodyEntersAndLeavesATriggerAndHitsTheFloorOnceReportedToBoth) {
+    // The area is concave, so it is made of several pieces the ball crosses one by one.
+    load(R"({"name": "Zone", "position": [0, 4], "components": [
+            {"type": "PolygonCollider", "isTrigger": true,
+             "points": [[-2, -0.5], [2, -0.5], [2, 0.5], [0, 0.2], [-2, 0.5]]},
+            {"type": "ContactRecorder"}]},
+        {"name": "Floor", "components": [
+            {"type": "ChainCollider", "points": [[3, 0], [2, 0], [1, 0], [0, 0], [-1, 0], [-2, 0]]},
+            {"type": "ContactRecorder"}]},
+        {"name": "Ball", "position": [0, 7], "components": [
+            {"type": "RigidBody"}, {"type": "CircleCollider", "radius": 0.5},
+            {"type": "ContactRecorder"}]})");
+    std::vector<std::string> all;
+    float leftAt = 0;
+    for (int i = 0; i < 150; ++i) {
+        steps(1);
+        for (auto& line : takeJournal()) {
+            if (line == "Ball leave Zone") {
+                leftAt = object("Ball").transform().position().y;
+            }
+            all.push_back(line);
+        }
+    }
+    // Out only once clear of the last piece: the area's bottom is at 3.5, the radius 0.5.
+    EXPECT_LT(leftAt, 3.0f);
+    EXPECT_GT(leftAt, 2.6f);
+    // The ball rests across the joint at x = 0, touching two edges: still one collision.
+    EXPECT_EQ(all,
+              (std::vector<std::string>{"Zone enter Ball", "Ball enter Zone", "Zone leave Ball",
+                                        "Ball leave Zone", "Floor hit Ball", "Ball hit Floor"}));
+    EXPECT_NEAR(object("Ball").transform().position().y, 0.5f, 0.03f);
+    EXPECT_GT(component<PolygonCollider>("Zone").fixtures().size(), 1u);
+}
+
+TEST_F(ContactReports, LeavingIsReportedWhenAColliderOrItsObjectGoesAwayAndEnteringWhenItReturns) {
+    using Action = std::function<void(World&, GameObject & ball, GameObject & zone)>;
+    struct Case {
+        const char* how;
+        Action remove;
+        std::vector<std::string> leaves;
+        Action restore; // empty when nothing comes back
+    };
+    auto collider = [](GameObject& ball) -> Component& {
+        return *ball.getComponent<CircleCollider>();
+    };
+    const std::vector<std::string> both{"Ball leave Zone", "Zone leave Ball"};
+    const std::vector<std::string> entered{"Ball enter Zone", "Zone enter Ball"};
+    const Case cases[] = {
+        {"collider destroyed",
+         [&](World& w, GameObject& b, GameObject&) { w.destroy(collider(b)); }, both, nullptr},
+        {"collider disabled",
+         [&](World&, GameObject& b, GameObject&) { collider(b).setEnabled(false); }, both,
+         [&](World&, GameObject& b, GameObject&) { collider(b).setEnabled(true); }},
+        {"object deactivated",
+         [](World&, GameObject& b, GameObject&) { b.setActive(false); },
+         {"Zone leave Ball"},
+         [](World&, GameObject& b, GameObject&) { b.setActive(true); }},
+        {"rigid body's object destroyed",
+         [](World& w, GameObject& b, GameObject&) { w.destroy(b); },
+         {"Zone leave Ball"},
+         nullptr},
+        {"trigger's object destroyed",
+         [](World& w, GameObject&, GameObject& z) { w.destroy(z); },
+         {"Ball leave Zone"},
+         nullptr},
+        // The area comes back around a sleeping body, which must wake to notice it.
+        {"trigger's object deactivated",
+         [](World&, GameObject&, GameObject& z) { z.setActive(false); },
+         {"Ball leave Zone"},
+         [](World&, GameObject&, GameObject& z) { z.setActive(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        load(R"({"name": "Zone", "components": [
+                {"type": "BoxCollider", "size": [4, 4], "isTrigger": true},
+                {"type": "ContactRecorder"}]},
+            {"name": "Ball", "components": [
+                {"type": "RigidBody", "gravityScale": 0}, {"type": "CircleCollider", "radius": 0.5},
+                {"type": "ContactRecorder"}]})");
+        GameObject& ball = object("Ball");
+        GameObject& zone = object("Zone");
+        steps(60); // long enough for the ball to fall asleep
+        EXPECT_FALSE(component<RigidBody>("Ball").isAwake());
+        EXPECT_EQ(sorted(takeJournal()), entered);
+        c.remove(*world, ball, zone);
+        steps(1);
+        EXPECT_EQ(sorted(takeJournal()), c.leaves);
+        steps(5);
+        EXPECT_TRUE(journal().empty());
+        if (c.restore) {
+            c.restore(*world, ball, zone);
+            steps(2);
+            EXPECT_EQ(sorted(takeJournal()), entered);
+        }
+    }
+}
+
+TEST_F(ContactReports, TurningAroundInsideAnAreaRebuildsTheShapesWithoutReportingAnything) {
+    load(R"({"name": "Zone", "components": [
+            {"type": "BoxCollider", "size": [6, 6], "isTrigger": true}]},
+        {"name": "Hero", "position": [-1, 0], "components": [
+            {"type": "RigidBody", "gravityScale": 0},
+            {"type": "BoxCollider", "size": [1, 2], "offset": [0.3, 0]}, {"type": "ContactRecorder"}]},
+        {"name": "Snake", "position": [1, 0], "components": [
+            {"type": "CircleCollider", "radius": 0.5, "offset": [0.4, 0]},
+            {"type": "ContactRecorder"}]})");
+    steps(2);
+    EXPECT_EQ(sorted(takeJournal()),
+              (std::vector<std::string>{"Hero enter Zone", "Snake enter Zone"}));
+    for (int i = 0; i < 10; ++i) {
+        object("Hero").transform().localScale.x *= -1;
+        object("Snake").transform().localScale.x *= -1;
+        steps(1);
+    }
+    EXPECT_TRUE(journal().empty());
+    Vec2 lower, upper;
+    ASSERT_TRUE(component<CircleCollider>("Snake").bounds(lower, upper));
+    EXPECT_NEAR(lower.x, 0.9f, 0.01f) << "ten turns: facing the way it started";
+}
+
+TEST_F(ContactReports, ABodilessColliderMovedByCodeEntersAndLeavesAStaticArea) {
+    struct Case {
+        const char* walker;
+        bool walkerTrigger;
+        bool zoneTrigger;
+        bool reported;
+    };
+    const Case cases[] = {{"solid walker, trigger zone", false, true, true},
+                          {"trigger walker, solid zone", true, false, true},
+                          {"trigger walker, trigger zone", true, true, true},
+                          {"both solid", false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.walker);
+        auto flag = [](bool b) { return b ? std::string("true") : std::string("false"); };
+        load(R"({"name": "DeathZone", "components": [
+                {"type": "BoxCollider", "size": [2, 2], "isTrigger": )" +
+             flag(c.zoneTrigger) + R"(}, {"type": "ContactRecorder"}]},
+            {"name": "Walker", "layer": "Enemies", "position": [-5, 0], "components": [
+                {"type": "CircleCollider", "radius": 0.5, "isTrigger": )" +
+             flag(c.walkerTrigger) + R"(}, {"type": "ContactRecorder"}]})");
+        GameObject& walker = object("Walker");
+        float enteredAt = 0;
+        float leftAt = 0;
+        int reports = 0;
+        for (int i = 1; i <= 100; ++i) {
+            walker.transform().localPosition.x = -5 + 0.1f * static_cast<float>(i);
+            steps(1);
+            for (const std::string& line : takeJournal()) {
+                ++reports;
+                if (line == "DeathZone enter Walker") {
+                    enteredAt = walker.transform().position().x;
+                } else if (line == "DeathZone leave Walker") {
+                    leftAt = walker.transform().position().x;
+                }
+            }
+        }
+        if (c.reported) {
+            EXPECT_EQ(reports, 4); // enter and leave, each to both objects
+            // Steps of 0.1; the shapes touch at 1.5 apart, and Box2D pads polygons by 0.01.
+            EXPECT_NEAR(enteredAt, -1.5f, 0.01f);
+            EXPECT_NEAR(leftAt, 1.6f, 0.01f);
+        } else {
+            EXPECT_EQ(reports, 0);
+        }
+    }
+}
+
+TEST_F(ContactReports, TheLayerMatrixFromGameDataDecidesWhatCollidesAndReports) {
+    std::string layers = R"("Default", "Player", "Enemies", "Ground")";
+    for (int i = 4; i < 20; ++i) {
+        layers += ", \"L" + std::to_string(i) + "\"";
+    }
+    data.write("layers.json", "{\"layers\": [" + layers + R"(],
+        "ignore": [["Player", "Enemies"], ["L17", "L18"], ["Ghost", "Player"]]})");
+    Log::clear();
+    struct Case {
+        const char* ball;
+        const char* floor;
+        bool collide;
+    };
+    const Case cases[] = {{"Player", "Enemies", false}, {"Enemies", "Player", false},
+                          {"Player", "Ground", true},   {"Player", "Player", true},
+                          {"L17", "L18", false},        {"L17", "L19", true},
+                          {"L18", "Player", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ball) + " onto " + c.floor);
+        load(std::string(R"({"name": "Floor", "layer": ")") + c.floor + R"(", "components": [
+                {"type": "BoxCollider", "size": [4, 1]}, {"type": "ContactRecorder"}]},
+            {"name": "Area", "layer": ")" +
+             c.floor + R"(", "position": [0, 3], "components": [
+                {"type": "BoxCollider", "size": [4, 1], "isTrigger": true}]},
+            {"name": "Ball", "layer": ")" +
+             c.ball + R"(", "position": [0, 6], "components": [
+                {"type": "RigidBody"}, {"type": "CircleCollider", "radius": 0.5},
+                {"type": "ContactRecorder"}]})");
+        steps(100);
+        const float y = object("Ball").transform().position().y;
+        const auto lines = takeJournal();
+        const bool enteredArea = std::count(lines.begin(), lines.end(), "Ball enter Area") == 1;
+        const bool hitFloor = std::count(lines.begin(), lines.end(), "Ball hit Floor") == 1;
+        EXPECT_EQ(enteredArea, c.collide);
+        EXPECT_EQ(hitFloor, c.collide);
+        if (c.collide) {
+            EXPECT_NEAR(y, 1.0f, 0.05f);
+        } else {
+            EXPECT_LT(y, -1.0f) << "should have fallen through";
+        }
+    }
+    // Queries take a layer mask and ignore the matrix.
+    EXPECT_TRUE(physics().linecast({0, 5}, {0, -5}, mask({"Player"})));
+    const auto logged = std::count_if(Log::lines().begin(), Log::lines().end(), [](auto& l) {
+        return l.find("layers.json: field 'ignore'") != std::string::npos &&
+               l.find("'Ghost'") != std::string::npos;
+    });
+    EXPECT_EQ(logged, static_cast<long>(std::size(cases))) << "one line per world built";
+}
+
+TEST_F(ContactReports, ChildCollidersRideOnTheParentsBodyAndReportToTheirOwnObject) {
+    load(R"({"name": "Zone", "position": [0, -3], "components": [
+            {"type": "BoxCollider", "size": [6, 1], "isTrigger": true}]},
+        {"name": "Hero", "position": [0, 0], "components": [
+            {"type": "RigidBody", "fixedRotation": true}, {"type": "BoxCollider", "size": [1, 2]}],
+         "children": [{"name": "Feet", "position": [0, -1], "components": [
+            {"type": "CircleCollider", "radius": 0.3, "isTrigger": true},
+            {"type": "ContactRecorder"}]}]})");
+    steps(1);
+    auto& feet = component<CircleCollider>("Feet");
+    EXPECT_EQ(feet.attachedRigidBody(), &component<RigidBody>("Hero"));
+    std::vector<std::string> all;
+    for (int i = 0; i < 60; ++i) {
+        steps(1);
+        for (auto& l : takeJournal()) {
+            all.push_back(l);
+        }
+    }
+    EXPECT_EQ(all, (std::vector<std::string>{"Feet enter Zone", "Feet leave Zone"}));
+    Vec2 lower, upper;
+    ASSERT_TRUE(feet.bounds(lower, upper));
+    EXPECT_NEAR((lower.y + upper.y) / 2, object("Hero").transform().position().y - 1, 0.02f);
+
+    // Moved under the hero by code, a static collider joins the hero's body; moved out, it
+    // is static again.
+    GameObject& badge = world->createObject("Badge");
+    auto* pin = badge.addComponent<CircleCollider>();
+    steps(1);
+    EXPECT_EQ(pin->attachedRigidBody(), nullptr);
+    badge.setParent(&object("Hero"));
+    steps(1);
+    EXPECT_EQ(pin->attachedRigidBody(), &component<RigidBody>("Hero"));
+    badge.setParent(nullptr);
+    steps(1);
+    EXPECT_EQ(pin->attachedRigidBody(), nullptr);
+}
+
+} // namespace
+} // namespace bb::test
