@@ -1,0 +1,98 @@
+#include "engine/render/Picture.h"
+
+#include "engine/core/Log.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <array>
+#include <fstream>
+
+namespace bb {
+
+namespace {
+int wantedCount = 0;
+
+std::uint32_t bigEndian(const unsigned char* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           std::uint32_t{p[3]};
+}
+} // namespace
+
+Picture::~Picture() {
+    releasePixels();
+}
+
+std::shared_ptr<Picture> Picture::open(const std::filesystem::path& file, std::string name,
+                                       std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "no image file '" + name + "'";
+        return nullptr;
+    }
+    // Signature, then the IHDR chunk: length, type, width, height.
+    std::array<unsigned char, 24> head{};
+    in.read(reinterpret_cast<char*>(head.data()), head.size());
+    static constexpr unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (in.gcount() != static_cast<std::streamsize>(head.size()) ||
+        !std::equal(std::begin(signature), std::end(signature), head.begin()) ||
+        std::string(reinterpret_cast<const char*>(&head[12]), 4) != "IHDR") {
+        error = "'" + name + "' is not a PNG image";
+        return nullptr;
+    }
+    const std::uint32_t w = bigEndian(&head[16]);
+    const std::uint32_t h = bigEndian(&head[20]);
+    if (w == 0 || h == 0 || w > 16384 || h > 16384) {
+        error = "'" + name + "': image size " + std::to_string(w) + "x" + std::to_string(h) +
+                " is out of range";
+        return nullptr;
+    }
+    std::shared_ptr<Picture> picture(new Picture());
+    picture->file_ = file;
+    picture->name_ = std::move(name);
+    picture->width_ = static_cast<int>(w);
+    picture->height_ = static_cast<int>(h);
+    if (pixelsWanted()) {
+        picture->pixels();
+    }
+    return picture;
+}
+
+SDL_Surface* Picture::pixels() const {
+    if (pixels_ != nullptr || failed_) {
+        return pixels_;
+    }
+    SDL_Surface* loaded = IMG_Load(file_.string().c_str());
+    if (loaded == nullptr) {
+        failed_ = true;
+        Log::line("cannot decode the image '" + name_ + "': " + IMG_GetError());
+        return nullptr;
+    }
+    // One layout for every sheet: textures and pixel reads need no format cases.
+    pixels_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (pixels_ == nullptr) {
+        failed_ = true;
+        Log::line("cannot convert the image '" + name_ + "': " + SDL_GetError());
+    }
+    return pixels_;
+}
+
+void Picture::releasePixels() const {
+    if (pixels_ != nullptr) {
+        SDL_FreeSurface(pixels_);
+        pixels_ = nullptr;
+    }
+}
+
+void Picture::setPixelsWanted(bool wanted) {
+    wantedCount += wanted ? 1 : -1;
+    if (wantedCount < 0) {
+        wantedCount = 0;
+    }
+}
+
+bool Picture::pixelsWanted() {
+    return wantedCount > 0;
+}
+
+} // namespace bb

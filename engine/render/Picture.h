@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+struct SDL_Surface;
+
+namespace bb {
+
+/// A PNG sheet under data/ (an atlas or a tile set). Opening it reads only the header, so
+/// headless runs never decode pixels; the pixels are decoded when something draws it.
+class Picture {
+  public:
+    ~Picture();
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    /// Checks that the file is a PNG and reads its size. `name` is the data-relative path used
+    /// in messages; the error names it.
+    static std::shared_ptr<Picture> open(const std::filesystem::path& file, std::string name,
+                                         std::string& error);
+
+    const std::string& name() const { return name_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    /// The decoded pixels, decoded on the first call. Null (with one log line naming the file)
+    /// when the file cannot be decoded.
+    SDL_Surface* pixels() const;
+    /// Whether the pixels are in memory now.
+    bool decoded() const { return pixels_ != nullptr; }
+    /// Frees the decoded pixels (the renderer keeps a texture instead).
+    void releasePixels() const;
+
+    /// While some renderer exists, newly opened pictures decode at once, so that a sprite first
+    /// shown in the middle of a level does not stall its frame.
+    static void setPixelsWanted(bool wanted);
+    static bool pixelsWanted();
+
+  private:
+    Picture() = default;
+    std::filesystem::path file_;
+    std::string name_;
+    int width_ = 0;
+    int height_ = 0;
+    mutable SDL_Surface* pixels_ = nullptr;
+    mutable bool failed_ = false;
+};
+
+} // namespace bb

@@ -1,0 +1,19 @@
+#include "engine/render/RenderComponents.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TileLayerRenderer.h"
+
+namespace bb {
+
+void registerRenderComponents() {
+    static const bool once = [] {
+        Registry::global().add<SpriteRenderer>("SpriteRenderer");
+        Registry::global().add<TileLayerRenderer>("TileLayerRenderer");
+        Registry::global().add<Camera>("Camera");
+        return true;
+    }();
+    (void)once;
+}
+
+} // namespace bb

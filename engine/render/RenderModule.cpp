@@ -1,0 +1,443 @@
+#include "engine/render/RenderModule.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Picture.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TileLayerRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace bb {
+
+namespace {
+constexpr int checkerPixels = 16;
+
+SDL_Texture* makeChecker(SDL_Renderer* renderer) {
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, checkerPixels, checkerPixels, 32, SDL_PIXELFORMAT_RGBA32);
+    if (s == nullptr) {
+        return nullptr;
+    }
+    for (int y = 0; y < checkerPixels; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < checkerPixels; ++x) {
+            const bool magenta = ((x / 4) + (y / 4)) % 2 == 0;
+            row[x] = magenta ? SDL_MapRGBA(s->format, 255, 0, 255, 255)
+                             : SDL_MapRGBA(s->format, 0, 0, 0, 255);
+        }
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
+    SDL_FreeSurface(s);
+    if (t != nullptr) {
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    }
+    return t;
+}
+
+SDL_RendererFlip flipOf(bool mirrorX, bool mirrorY) {
+    return static_cast<SDL_RendererFlip>((mirrorX ? SDL_FLIP_HORIZONTAL : 0) |
+                                         (mirrorY ? SDL_FLIP_VERTICAL : 0));
+}
+} // namespace
+
+RenderModule::RenderModule(World& world, SDL_Renderer* renderer)
+    : world_(world), renderer_(renderer), fonts_(renderer) {
+    Picture::setPixelsWanted(true);
+    if (renderer_ != nullptr) {
+        placeholder_ = makeChecker(renderer_);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    } else {
+        Log::line("drawing: no renderer; nothing will be drawn");
+    }
+}
+
+RenderModule::~RenderModule() {
+    for (auto& [key, entry] : textures_) {
+        if (entry.texture != nullptr) {
+            SDL_DestroyTexture(entry.texture);
+        }
+    }
+    if (placeholder_ != nullptr) {
+        SDL_DestroyTexture(placeholder_);
+    }
+    Picture::setPixelsWanted(false);
+}
+
+void RenderModule::setPositionHook(PositionHook hook) {
+    position_ = std::move(hook);
+}
+
+Vec3 RenderModule::positionForDrawing(GameObject& object, float alpha) const {
+    return position_ ? position_(object, alpha) : transformPosition(object, alpha);
+}
+
+int RenderModule::addOverlayDrawer(int order, OverlayDrawer drawer) {
+    Drawer d;
+    d.id = nextDrawerId_++;
+    d.order = order;
+    d.overlay = std::move(drawer);
+    drawers_.push_back(std::move(d));
+    return drawers_.back().id;
+}
+
+int RenderModule::addWorldDrawer(SortingLayer layer, int order, WorldDrawer drawer) {
+    Drawer d;
+    d.id = nextDrawerId_++;
+    d.layer = layer.index;
+    d.order = order;
+    d.world = std::move(drawer);
+    drawers_.push_back(std::move(d));
+    return drawers_.back().id;
+}
+
+void RenderModule::removeDrawer(int id) {
+    std::erase_if(drawers_, [id](const Drawer& d) { return d.id == id; });
+}
+
+void RenderModule::setFrameStatsKey(std::function<bool()> pressedThisFrame) {
+    statsKey_ = std::move(pressedThisFrame);
+}
+
+Vec2 RenderModule::screenSize() const {
+    int w = 0;
+    int h = 0;
+    if (renderer_ == nullptr || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) {
+        return {};
+    }
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void RenderModule::syncScreens() {
+    const Vec2 size = screenSize();
+    for (Camera* c : world_.findObjectsOfType<Camera>()) {
+        c->setScreenSize(size);
+    }
+}
+
+void RenderModule::beginFrame() {
+    // Input and interface code of this frame convert with the current window size.
+    syncScreens();
+}
+
+SDL_Texture* RenderModule::texture(const std::shared_ptr<const Picture>& picture, bool smooth) {
+    if (!picture || renderer_ == nullptr) {
+        return nullptr;
+    }
+    auto it = textures_.find(picture.get());
+    if (it == textures_.end()) {
+        TextureEntry entry{picture, nullptr};
+        if (SDL_Surface* pixels = picture->pixels()) {
+            entry.texture = SDL_CreateTextureFromSurface(renderer_, pixels);
+            if (entry.texture == nullptr) {
+                Log::line("drawing: cannot make a texture of '" + picture->name() +
+                          "': " + SDL_GetError());
+            } else {
+                SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+                // Tile sheets have no gaps between tiles: smoothing would bleed neighbours in.
+                SDL_SetTextureScaleMode(entry.texture,
+                                        smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+            }
+            picture->releasePixels();
+        }
+        it = textures_.emplace(picture.get(), std::move(entry)).first;
+    }
+    return it->second.texture;
+}
+
+void RenderModule::releaseUnusedTextures() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.picture.use_count() == 1) {
+            if (it->second.texture != nullptr) {
+                SDL_DestroyTexture(it->second.texture);
+            }
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void RenderModule::blit(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst,
+                        const Color& color, double degrees, const SDL_FPoint* center, bool mirrorX,
+                        bool mirrorY) {
+    SDL_SetTextureColorMod(texture, Color::byte(color.r), Color::byte(color.g),
+                           Color::byte(color.b));
+    SDL_SetTextureAlphaMod(texture, Color::byte(color.a));
+    if (degrees == 0 && !mirrorX && !mirrorY) {
+        SDL_RenderCopyF(renderer_, texture, &src, &dst);
+    } else {
+        SDL_RenderCopyExF(renderer_, texture, &src, &dst, degrees, center,
+                          flipOf(mirrorX, mirrorY));
+    }
+}
+
+bool RenderModule::spriteSource(const Sprite& sprite, SDL_Texture*& tex, SDL_Rect& src) {
+    const SpriteRegion& region = sprite.region();
+    tex = sprite.isPlaceholder() ? nullptr : texture(sprite.atlas()->sharedPicture());
+    src = {region.x, region.y, region.width, region.height};
+    if (tex == nullptr) {
+        tex = placeholder_;
+        src = {0, 0, checkerPixels, checkerPixels};
+    }
+    return tex != nullptr;
+}
+
+void RenderModule::drawSprite(const Sprite& sprite, const SDL_FRect& dst, const Color& color,
+                              double clockwiseDegrees, bool mirrorX, bool mirrorY) {
+    SDL_Texture* tex = nullptr;
+    SDL_Rect src;
+    if (renderer_ != nullptr && spriteSource(sprite, tex, src)) {
+        blit(tex, src, dst, color, clockwiseDegrees, nullptr, mirrorX, mirrorY);
+    }
+}
+
+void RenderModule::drawSpritePart(const Sprite& sprite, const PixelRect& part, const SDL_FRect& dst,
+                                  const Color& color) {
+    SDL_Texture* tex = nullptr;
+    SDL_Rect src;
+    if (renderer_ == nullptr || !spriteSource(sprite, tex, src)) {
+        return;
+    }
+    if (tex != placeholder_) {
+        const SpriteRegion& region = sprite.region();
+        const int x0 = std::clamp(part.x, 0, region.width);
+        const int y0 = std::clamp(part.y, 0, region.height);
+        const int x1 = std::clamp(part.x + part.w, x0, region.width);
+        const int y1 = std::clamp(part.y + part.h, y0, region.height);
+        if (x1 == x0 || y1 == y0) {
+            return;
+        }
+        src = {region.x + x0, region.y + y0, x1 - x0, y1 - y0};
+    }
+    blit(tex, src, dst, color, 0, nullptr, false, false);
+}
+
+void RenderModule::drawSpriteItem(const DrawItem& item) {
+    const auto& r = *static_cast<const SpriteRenderer*>(item.renderer);
+    const Sprite& sprite = *r.sprite();
+    SDL_Texture* tex = nullptr;
+    SDL_Rect src;
+    if (!spriteSource(sprite, tex, src)) {
+        return;
+    }
+    const bool mirrorX = r.flipX() != (item.scale.x < 0);
+    const bool mirrorY = r.flipY() != (item.scale.y < 0);
+    const Vec2 units = r.drawnSize(item.scale);
+    const float k = view_.pixelsPerUnit();
+    const float w = units.x * k;
+    const float h = units.y * k;
+    const SpriteRegion& region = sprite.region();
+    const float fx = region.pivot.x / static_cast<float>(region.width);
+    const float fy = region.pivot.y / static_cast<float>(region.height);
+    const SDL_FPoint pivot{(mirrorX ? 1 - fx : fx) * w, (mirrorY ? 1 - fy : fy) * h};
+    const Vec2 at = view_.worldToScreen(item.position);
+    if (!r.tiled()) {
+        const SDL_FRect dst{at.x - pivot.x, at.y - pivot.y, w, h};
+        blit(tex, src, dst, r.color(), -item.rotation, &pivot, mirrorX, mirrorY);
+        return;
+    }
+    if (w < 1) {
+        return;
+    }
+    // Repeats across the visible width, lined up on the object's position.
+    const float left = at.x - pivot.x;
+    float x = left + std::floor((0 - left) / w) * w;
+    for (; x < view_.screenWidth; x += w) {
+        const SDL_FRect dst{x, at.y - pivot.y, w, h};
+        blit(tex, src, dst, r.color(), 0, nullptr, mirrorX, mirrorY);
+    }
+}
+
+void RenderModule::drawTileLayer(const DrawItem& item) {
+    const auto& layer = *static_cast<const TileLayerRenderer*>(item.renderer);
+    const TileLayerRenderer::CellRange cells = layer.visibleCells(item.position, view_.visible());
+    const Vec2 tl = item.position + layer.origin();
+    const float k = view_.pixelsPerUnit();
+    const Vec2 corner = view_.worldToScreen(tl);
+    const TileSet* lastSet = nullptr;
+    SDL_Texture* tex = nullptr;
+    const Color& color = layer.color();
+    // Edges are rounded once per grid line, so neighbouring tiles meet without seams.
+    auto edgeX = [&](int col) { return static_cast<int>(std::lround(corner.x + col * k)); };
+    auto edgeY = [&](int row) { return static_cast<int>(std::lround(corner.y + row * k)); };
+    for (int row = cells.row0; row < cells.row1; ++row) {
+        const int y0 = edgeY(row);
+        const int y1 = edgeY(row + 1);
+        for (int col = cells.col0; col < cells.col1; ++col) {
+            TileLayerRenderer::ResolvedTile t;
+            if (!layer.resolve(layer.tile(col, row), t)) {
+                continue;
+            }
+            if (t.set != lastSet) {
+                lastSet = t.set;
+                tex = texture(t.set->sharedPicture(), false);
+                if (tex != nullptr) {
+                    SDL_SetTextureColorMod(tex, Color::byte(color.r), Color::byte(color.g),
+                                           Color::byte(color.b));
+                    SDL_SetTextureAlphaMod(tex, Color::byte(color.a));
+                }
+            }
+            const int x0 = edgeX(col);
+            const SDL_Rect dst{x0, y0, edgeX(col + 1) - x0, y1 - y0};
+            const SDL_Rect src{t.source.x, t.source.y, t.source.w, t.source.h};
+            if (tex == nullptr) {
+                SDL_SetTextureColorMod(placeholder_, 255, 255, 255);
+                SDL_SetTextureAlphaMod(placeholder_, 255);
+                SDL_RenderCopy(renderer_, placeholder_, nullptr, &dst);
+            } else if (t.orientation == TileOrientation{}) {
+                SDL_RenderCopy(renderer_, tex, &src, &dst);
+            } else {
+                SDL_RenderCopyEx(renderer_, tex, &src, &dst, t.orientation.clockwiseDegrees,
+                                 nullptr, flipOf(t.orientation.mirrorX, t.orientation.mirrorY));
+            }
+        }
+    }
+}
+
+void RenderModule::draw(float interpolation) {
+    if (renderer_ == nullptr) {
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (lastDraw_) {
+        frameMs_[frameCursor_] = std::chrono::duration<float, std::milli>(now - *lastDraw_).count();
+        frameCursor_ = (frameCursor_ + 1) % frameMs_.size();
+    }
+    lastDraw_ = now;
+    if (statsKey_ && statsKey_()) {
+        statsVisible_ = !statsVisible_;
+    }
+    syncScreens();
+    const Vec2 screen = screenSize();
+    Camera* camera = Camera::main(world_);
+    if (camera == nullptr) {
+        if (!reportedNoCamera_) {
+            reportedNoCamera_ = true;
+            Log::line("drawing: the scene has no active camera; only the interface is drawn");
+        }
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        list_ = DrawList();
+    } else {
+        reportedNoCamera_ = false;
+        view_ = camera->view(positionForDrawing(camera->gameObject(), interpolation).xy());
+        view_.screenWidth = screen.x;
+        view_.screenHeight = screen.y;
+        const Color& bg = camera->background();
+        SDL_SetRenderDrawColor(renderer_, Color::byte(bg.r), Color::byte(bg.g), Color::byte(bg.b),
+                               255);
+        SDL_RenderClear(renderer_);
+        customItems_.clear();
+        for (const Drawer& d : drawers_) {
+            if (d.world) {
+                DrawItem item;
+                item.kind = DrawItem::Kind::Custom;
+                item.layer = d.layer;
+                item.order = d.order;
+                item.custom = d.id;
+                customItems_.push_back(item);
+            }
+        }
+        list_.build(world_, view_, interpolation, position_, customItems_);
+        for (const DrawItem& item : list_.items()) {
+            switch (item.kind) {
+            case DrawItem::Kind::Sprite:
+                drawSpriteItem(item);
+                break;
+            case DrawItem::Kind::TileLayer:
+                drawTileLayer(item);
+                break;
+            case DrawItem::Kind::Custom:
+                for (const Drawer& d : drawers_) {
+                    if (d.id == item.custom && d.world) {
+                        WorldDrawer call = d.world; // the drawer may remove itself
+                        call(renderer_, view_);
+                        break;
+                    }
+                }
+                break;
+            }
+        }
+    }
+    std::vector<const Drawer*> overlays;
+    for (const Drawer& d : drawers_) {
+        if (d.overlay) {
+            overlays.push_back(&d);
+        }
+    }
+    std::stable_sort(overlays.begin(), overlays.end(),
+                     [](const Drawer* a, const Drawer* b) { return a->order < b->order; });
+    std::vector<OverlayDrawer> calls;
+    for (const Drawer* d : overlays) {
+        calls.push_back(d->overlay);
+    }
+    for (const OverlayDrawer& call : calls) {
+        call(renderer_);
+    }
+    if (screenshot_) {
+        std::string error;
+        if (!saveScreenshot(*screenshot_, error)) {
+            Log::line(error);
+        }
+        screenshot_.reset();
+    }
+    if (statsVisible_) {
+        drawFrameStats();
+    }
+    // Scenes come and go; sheets nobody uses any more give their textures back.
+    if (++framesDrawn_ % 600 == 0) {
+        releaseUnusedTextures();
+    }
+}
+
+void RenderModule::drawFrameStats() {
+    constexpr float barWidth = 2;
+    constexpr float graphHeight = 60;
+    constexpr float scaleMs = 40; // the graph's full height
+    const float x0 = 8;
+    const float y0 = 8;
+    const float width = barWidth * static_cast<float>(frameMs_.size());
+    const SDL_FRect panel{x0, y0, width + 8, graphHeight + 36};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 170);
+    SDL_RenderFillRectF(renderer_, &panel);
+    const float base = y0 + 32 + graphHeight;
+    for (std::size_t i = 0; i < frameMs_.size(); ++i) {
+        // Oldest on the left.
+        const float ms = frameMs_[(frameCursor_ + i) % frameMs_.size()];
+        const float h = std::min(ms / scaleMs, 1.0f) * graphHeight;
+        if (ms <= 17.0f) {
+            SDL_SetRenderDrawColor(renderer_, 90, 220, 110, 255);
+        } else if (ms <= 34.0f) {
+            SDL_SetRenderDrawColor(renderer_, 240, 200, 60, 255);
+        } else {
+            SDL_SetRenderDrawColor(renderer_, 240, 70, 60, 255);
+        }
+        const SDL_FRect bar{x0 + 4 + barWidth * static_cast<float>(i), base - h, barWidth, h};
+        SDL_RenderFillRectF(renderer_, &bar);
+    }
+    SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 120);
+    const float line = base - 16.7f / scaleMs * graphHeight;
+    SDL_RenderDrawLineF(renderer_, x0 + 4, line, x0 + 4 + width, line);
+    const float last = frameMs_[(frameCursor_ + frameMs_.size() - 1) % frameMs_.size()];
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f ms", static_cast<double>(last));
+    TextStyle style;
+    style.size = 20;
+    style.bold = true;
+    fonts_.draw(text, {x0 + 6, y0 + 4}, style);
+}
+
+bool RenderModule::saveScreenshot(const std::string& path, std::string& error) {
+    return bb::saveScreenshot(renderer_, path, error);
+}
+
+void RenderModule::requestScreenshot(std::string path) {
+    screenshot_ = std::move(path);
+}
+
+} // namespace bb

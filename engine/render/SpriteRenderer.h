@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/core/Registry.h"
+#include "engine/render/Color.h"
+#include "engine/render/SortingLayer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/View.h"
+
+namespace bb {
+
+/// Draws a sprite at its object's position, turned by the z rotation and scaled (a negative
+/// scale flips), with the sprite's pivot on the position. Tiled: the picture repeats sideways
+/// across the whole visible width (parallax backgrounds); rotation is then ignored.
+class SpriteRenderer : public Component {
+  public:
+    const Asset<Sprite>& sprite() const { return sprite_; }
+    void setSprite(Asset<Sprite> sprite) { sprite_ = std::move(sprite); }
+
+    const Color& color() const { return color_; }
+    void setColor(Color c) { color_ = c; }
+    float alpha() const { return color_.a; }
+    void setAlpha(float a) { color_.a = a; }
+
+    SortingLayer sortingLayer() const { return layer_; }
+    void setSortingLayer(SortingLayer layer) { layer_ = layer; }
+    int order() const { return order_; }
+    void setOrder(int order) { order_ = order; }
+    bool flipX() const { return flipX_; }
+    void setFlipX(bool flip) { flipX_ = flip; }
+    bool flipY() const { return flipY_; }
+    void setFlipY(bool flip) { flipY_ = flip; }
+    bool tiled() const { return tiled_; }
+    void setTiled(bool tiled) { tiled_ = tiled; }
+    /// Width and height of one repeat in units (tiled mode); 0 keeps the sprite's own.
+    Vec2 size() const { return size_; }
+    void setSize(Vec2 units) { size_ = units; }
+
+    /// The picture's size in units at this scale, tiled size applied.
+    Vec2 drawnSize(Vec2 scale) const;
+    /// World bounds when drawn at a position, scale and rotation. A tiled sprite spans every x.
+    Rect bounds(Vec2 position, Vec2 scale, float rotationDegrees) const;
+
+    static void describe(TypeBuilder<SpriteRenderer>& t);
+
+  private:
+    Asset<Sprite> sprite_;
+    Color color_{};
+    SortingLayer layer_{};
+    int order_ = 0;
+    bool flipX_ = false;
+    bool flipY_ = false;
+    bool tiled_ = false;
+    Vec2 size_{};
+};
+
+} // namespace bb

@@ -1,0 +1,144 @@
+#include "engine/render/TileSet.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace bb {
+
+namespace {
+using nlohmann::json;
+
+struct Bad {
+    std::string message;
+};
+
+int readInt(const json& doc, const char* key, int fallback, int lowest) {
+    if (!doc.contains(key)) {
+        if (fallback < lowest) {
+            throw Bad{std::string("field '") + key + "' is missing"};
+        }
+        return fallback;
+    }
+    const json& v = doc[key];
+    if (!v.is_number_integer() || v.get<long long>() < lowest || v.get<long long>() > 1000000) {
+        throw Bad{std::string("field '") + key + "': expected a whole number of at least " +
+                  std::to_string(lowest)};
+    }
+    return v.get<int>();
+}
+} // namespace
+
+TileOrientation orientationOf(const TileGid& gid) {
+    if (!gid.flipD) {
+        return {gid.flipH, gid.flipV, 0};
+    }
+    // Swapping the axes is a vertical mirror turned a quarter clockwise; a later horizontal
+    // mirror then becomes a vertical one before the turn, and the other way round.
+    return {gid.flipV, !gid.flipH, 90};
+}
+
+std::shared_ptr<const TileSet> TileSet::parse(const std::string& text,
+                                              const std::filesystem::path& jsonFile,
+                                              const std::string& file, std::string& error) {
+    const json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        error = file + ": not valid JSON";
+        return nullptr;
+    }
+    auto set = std::make_shared<TileSet>();
+    set->file_ = file;
+    try {
+        if (!doc.is_object()) {
+            throw Bad{"expected a JSON object"};
+        }
+        if (!doc.contains("image") || !doc["image"].is_string() ||
+            doc["image"].get<std::string>().empty()) {
+            throw Bad{"field 'image': expected the grid PNG's file name (tile sets made of "
+                      "separate images are not supported)"};
+        }
+        const std::filesystem::path image(doc["image"].get<std::string>());
+        for (const auto& part : image) {
+            if (part == "..") {
+                throw Bad{"field 'image': '" + image.string() + "' leaves the tile set folder"};
+            }
+        }
+        if (image.is_absolute()) {
+            throw Bad{"field 'image': '" + image.string() + "' must be next to the tile set"};
+        }
+        set->name_ = doc.contains("name") && doc["name"].is_string()
+                         ? doc["name"].get<std::string>()
+                         : std::filesystem::path(file).stem().string();
+        set->tileWidth_ = readInt(doc, "tilewidth", -1, 1);
+        set->tileHeight_ = readInt(doc, "tileheight", set->tileWidth_, 1);
+        set->columns_ = readInt(doc, "columns", -1, 1);
+        set->tileCount_ = readInt(doc, "tilecount", -1, 1);
+        set->margin_ = readInt(doc, "margin", 0, 0);
+        set->spacing_ = readInt(doc, "spacing", 0, 0);
+        const std::string imageName =
+            (std::filesystem::path(file).parent_path() / image).generic_string();
+        std::string imageError;
+        set->picture_ = Picture::open(jsonFile.parent_path() / image, imageName, imageError);
+        if (!set->picture_) {
+            throw Bad{"field 'image': " + imageError};
+        }
+        const int rows = (set->tileCount_ + set->columns_ - 1) / set->columns_;
+        const int needW = 2 * set->margin_ + set->columns_ * set->tileWidth_ +
+                          (set->columns_ - 1) * set->spacing_;
+        const int needH = 2 * set->margin_ + rows * set->tileHeight_ + (rows - 1) * set->spacing_;
+        if (needW > set->picture_->width() || needH > set->picture_->height()) {
+            throw Bad{
+                "fields 'columns', 'tilecount', 'tilewidth': " + std::to_string(set->tileCount_) +
+                " tiles in " + std::to_string(set->columns_) + " columns need " +
+                std::to_string(needW) + "x" + std::to_string(needH) + " pixels, but '" + imageName +
+                "' is " + std::to_string(set->picture_->width()) + "x" +
+                std::to_string(set->picture_->height())};
+        }
+        if (doc.contains("tiles")) {
+            if (!doc["tiles"].is_array()) {
+                throw Bad{"field 'tiles': expected a list"};
+            }
+            for (const json& t : doc["tiles"]) {
+                if (!t.is_object() || !t.contains("id") || !t["id"].is_number_integer()) {
+                    throw Bad{"field 'tiles': every entry needs a whole-number 'id'"};
+                }
+                if (t.contains("properties")) {
+                    set->properties_[t["id"].get<int>()] = t["properties"];
+                }
+            }
+        }
+    } catch (const Bad& bad) {
+        error = file + ": " + bad.message;
+        return nullptr;
+    }
+    return set;
+}
+
+std::shared_ptr<const TileSet> TileSet::loadAsset(const AssetPath& path, std::string& error) {
+    const std::string file = path.reference.substr(0, path.reference.find('#'));
+    std::ifstream in(path.file, std::ios::binary);
+    if (!in) {
+        error = "cannot read the tile set '" + file + "'";
+        return nullptr;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return parse(text.str(), path.file, file, error);
+}
+
+bool TileSet::tileRect(int localId, PixelRect& out) const {
+    if (localId < 0 || localId >= tileCount_) {
+        return false;
+    }
+    const int col = localId % columns_;
+    const int row = localId / columns_;
+    out = {margin_ + col * (tileWidth_ + spacing_), margin_ + row * (tileHeight_ + spacing_),
+           tileWidth_, tileHeight_};
+    return true;
+}
+
+const nlohmann::json* TileSet::tileProperties(int localId) const {
+    auto it = properties_.find(localId);
+    return it == properties_.end() ? nullptr : &it->second;
+}
+
+} // namespace bb
