@@ -2,7 +2,11 @@
 
 #include "engine/EngineSetup.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/platform/AppEvents.h"
 #include "engine/platform/Window.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/prefs/UserDir.h"
 
 #include <chrono>
 #include <cstdio>
@@ -28,8 +32,10 @@ const char* runOptionsHelp() {
            "  --seconds S        stop after S seconds of simulated time (60 frames a second)\n"
            "  --seed N           seed of the random draws\n"
            "  --report FILE      write a JSON report at exit ('-' for standard output)\n"
-           "  --input FILE       play an input script (headless)\n"
-           "  --record FILE      record the play as an input script (window)\n"
+           "  --input FILE       play an input script (headless or in the window)\n"
+           "  --record FILE      record the play as an input script (window only)\n"
+           "  --user-dir DIR     folder of the preference store and gamepad mappings\n"
+           "                     (default: $BLADEBOW_USER_DIR, else the XDG data folder)\n"
            "  --window WxH       window size (default 1280x720)\n";
 }
 
@@ -59,7 +65,8 @@ bool parseRunOptions(int argc, const char* const* argv, RunOptions& out, std::st
             out.headless = true;
         } else if (arg == "--help" || arg == "-h") {
             out.help = true;
-        } else if (arg == "--data" || arg == "--report" || arg == "--input" || arg == "--record") {
+        } else if (arg == "--data" || arg == "--report" || arg == "--input" || arg == "--record" ||
+                   arg == "--user-dir") {
             const char* v = value();
             if (v == nullptr) {
                 return false;
@@ -67,7 +74,8 @@ bool parseRunOptions(int argc, const char* const* argv, RunOptions& out, std::st
             (arg == "--data"     ? out.dataDir
              : arg == "--report" ? out.reportFile
              : arg == "--input"  ? out.inputFile
-                                 : out.recordFile) = v;
+             : arg == "--record" ? out.recordFile
+                                 : out.userDir) = v;
         } else if (arg == "--scene") {
             if (!numeric(0, 1000)) {
                 return false;
@@ -100,7 +108,15 @@ bool parseRunOptions(int argc, const char* const* argv, RunOptions& out, std::st
             return false;
         }
     }
+    if (out.headless && !out.recordFile.empty()) {
+        error = "option --record needs a window; it cannot be used with --headless";
+        return false;
+    }
     return true;
+}
+
+std::filesystem::path userFolder(const RunOptions& options) {
+    return options.userDir.empty() ? userDataDir() : std::filesystem::path(options.userDir);
 }
 
 int Runner::run(const RunOptions& options) {
@@ -111,7 +127,23 @@ int Runner::run(const RunOptions& options) {
     return options.headless ? runHeadless(options) : runWindowed(options);
 }
 
-bool Runner::startWorld(World& world, const RunOptions& options, Window* window) {
+namespace {
+// Reads the script before anything runs, so that a bad one never half-plays.
+bool readScript(const RunOptions& options, InputScript& script) {
+    if (options.inputFile.empty()) {
+        return true;
+    }
+    std::string error;
+    if (!loadInputScript(options.inputFile, script, error)) {
+        Log::line(error);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool Runner::startWorld(World& world, const RunOptions& options, Window* window,
+                        InputScript* script) {
     installEngineModules(world, options, window);
     if (setup_) {
         setup_(world, options);
@@ -121,13 +153,29 @@ bool Runner::startWorld(World& world, const RunOptions& options, Window* window)
         Log::line(error);
         return false;
     }
+    if (auto* input = world.module<Input>(); input != nullptr && script != nullptr) {
+        input->playScript(std::move(*script));
+    }
     return true;
+}
+
+void Runner::finish(World& world) {
+    if (auto* input = world.module<Input>()) {
+        input->stopRecording();
+    }
+    if (auto* prefs = world.module<Prefs>()) {
+        prefs->flush();
+    }
 }
 
 int Runner::runHeadless(const RunOptions& options) {
     const auto started = std::chrono::steady_clock::now();
+    InputScript script;
+    if (!readScript(options, script)) {
+        return 2;
+    }
     World world(options.dataDir, options.seed);
-    if (!startWorld(world, options, nullptr)) {
+    if (!startWorld(world, options, nullptr, options.inputFile.empty() ? nullptr : &script)) {
         writeReport(world, options, 0);
         return 2;
     }
@@ -140,6 +188,7 @@ int Runner::runHeadless(const RunOptions& options) {
     for (long i = 0; i < frames && !world.quitRequested(); ++i) {
         world.runFrame(headlessFrameSeconds);
     }
+    finish(world);
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return writeReport(world, options, wall) ? 0 : 3;
@@ -147,6 +196,10 @@ int Runner::runHeadless(const RunOptions& options) {
 
 int Runner::runWindowed(const RunOptions& options) {
     const auto started = std::chrono::steady_clock::now();
+    InputScript script;
+    if (!readScript(options, script)) {
+        return 2;
+    }
     Window window;
     std::string error;
     if (!window.open("Bladebow", options.windowWidth, options.windowHeight, error)) {
@@ -154,9 +207,19 @@ int Runner::runWindowed(const RunOptions& options) {
         return 4;
     }
     World world(options.dataDir, options.seed);
-    if (!startWorld(world, options, &window)) {
+    if (!startWorld(world, options, &window, options.inputFile.empty() ? nullptr : &script)) {
         writeReport(world, options, 0);
         return 2;
+    }
+    auto* input = world.module<Input>();
+    window.attach(input, world.module<AppEvents>());
+    if (input != nullptr) {
+        input->startControllers(userFolder(options) / "gamecontrollerdb.txt");
+        if (!options.recordFile.empty() && !input->startRecording(options.recordFile, error)) {
+            Log::line(error);
+            writeReport(world, options, 0);
+            return 2;
+        }
     }
     auto last = std::chrono::steady_clock::now();
     long frame = 0;
@@ -165,6 +228,13 @@ int Runner::runWindowed(const RunOptions& options) {
             break;
         }
         window.pollEvents();
+        if (window.sleeping()) {
+            // Hidden or in the background: block on the event queue instead of spinning,
+            // and let no time pass for the game.
+            window.waitEvents(250);
+            last = std::chrono::steady_clock::now();
+            continue;
+        }
         const auto now = std::chrono::steady_clock::now();
         // A long stall (a dragged window) must not fast-forward the game.
         const float dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
@@ -173,6 +243,7 @@ int Runner::runWindowed(const RunOptions& options) {
         window.present();
         ++frame;
     }
+    finish(world);
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return writeReport(world, options, wall) ? 0 : 3;
@@ -188,6 +259,13 @@ bool Runner::writeReport(World& world, const RunOptions& options, double wallSec
     report["simulated_seconds"] = world.time().time();
     report["wall_seconds"] = wallSeconds;
     report["objects"] = world.objectCount();
+    if (const auto* prefs = world.module<Prefs>()) {
+        report["prefs"] = prefs->toJson();
+    }
+    if (const auto* input = world.module<Input>(); input != nullptr && !options.inputFile.empty()) {
+        report["input_script"] = {{"file", options.inputFile},
+                                  {"finished", input->scriptFinished()}};
+    }
     for (const auto& section : sections_) {
         section(world, report);
     }

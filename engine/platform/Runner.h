@@ -3,12 +3,16 @@
 #include "engine/core/World.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace bb {
+
+struct InputScript;
+class Window;
 
 struct RunOptions {
     bool headless = false;
@@ -21,6 +25,8 @@ struct RunOptions {
     std::string reportFile;
     std::string inputFile;
     std::string recordFile;
+    /// Folder of the preference store and gamepad mappings; empty: userDataDir().
+    std::string userDir;
     int windowWidth = 1280;
     int windowHeight = 720;
 };
@@ -28,8 +34,12 @@ struct RunOptions {
 /// Parses the command line; false with an error for anything it does not understand.
 bool parseRunOptions(int argc, const char* const* argv, RunOptions& out, std::string& error);
 const char* runOptionsHelp();
+/// The folder of the player's own files for these options.
+std::filesystem::path userFolder(const RunOptions& options);
 
 /// Runs the game: headless (as fast as it can, no window, no audio device) or in a window.
+/// An input script (--input) is read before anything runs; a bad one ends the run with
+/// exit code 2. The preference store is flushed when the run ends.
 class Runner {
   public:
     /// Adds keys to the report written at exit.
@@ -45,7 +55,8 @@ class Runner {
     static constexpr float headlessFrameSeconds = 1.0f / 60.0f;
 
   private:
-    bool startWorld(World& world, const RunOptions& options, class Window* window);
+    bool startWorld(World& world, const RunOptions& options, Window* window, InputScript* script);
+    static void finish(World& world);
     int runHeadless(const RunOptions& options);
     int runWindowed(const RunOptions& options);
     bool writeReport(World& world, const RunOptions& options, double wallSeconds);

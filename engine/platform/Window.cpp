@@ -1,5 +1,9 @@
 #include "engine/platform/Window.h"
 
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/platform/AppEvents.h"
+
 #include <SDL.h>
 
 namespace bb {
@@ -15,6 +19,12 @@ Window::~Window() {
 }
 
 bool Window::open(const std::string& title, int width, int height, std::string& error) {
+    // Hints must be set before the video system starts.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    // The mouse stays a mouse; touches come as fingers (their mouse copies are skipped).
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start the video system: ") + SDL_GetError();
         return false;
@@ -37,16 +47,122 @@ bool Window::open(const std::string& title, int width, int height, std::string& 
     return true;
 }
 
+void Window::attach(Input* input, AppEvents* events) {
+    input_ = input;
+    events_ = events;
+    updateViewSize();
+}
+
+void Window::updateViewSize() {
+    if (input_ == nullptr || window_ == nullptr) {
+        return;
+    }
+    // Mouse positions come in window points, not drawable pixels, on high-DPI screens too.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    input_->setViewSize(w, h);
+}
+
 void Window::pollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
-        if (e.type == SDL_QUIT) {
-            closeRequested_ = true;
+        handleEvent(e);
+    }
+}
+
+void Window::waitEvents(int milliseconds) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, milliseconds) != 0) {
+        handleEvent(e);
+        pollEvents();
+    }
+}
+
+void Window::toggleFullscreen() {
+    const bool want = !fullscreen_;
+    if (window_ != nullptr &&
+        SDL_SetWindowFullscreen(window_, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::line(std::string("window: cannot switch fullscreen: ") + SDL_GetError());
+        return;
+    }
+    fullscreen_ = want;
+    updateViewSize();
+}
+
+void Window::handleEvent(const SDL_Event& e) {
+    auto post = [this](AppEvent event) {
+        if (events_ != nullptr) {
+            events_->post(event);
         }
+    };
+    switch (e.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+        closeRequested_ = true;
+        return;
+    case SDL_APP_WILLENTERBACKGROUND:
+        background_ = true;
+        post(AppEvent::EnteredBackground);
+        return;
+    case SDL_APP_DIDENTERFOREGROUND:
+        background_ = false;
+        if (!hidden_) {
+            post(AppEvent::EnteredForeground);
+        }
+        return;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // Keys let go while another window has focus never report their release.
+            if (input_ != nullptr) {
+                input_->releaseAll();
+            }
+            post(AppEvent::FocusLost);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            post(AppEvent::FocusGained);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            hidden_ = true;
+            post(AppEvent::EnteredBackground);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            hidden_ = false;
+            if (!background_) {
+                post(AppEvent::EnteredForeground);
+            }
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            updateViewSize();
+            break;
+        default:
+            break;
+        }
+        return;
+    case SDL_KEYDOWN:
+        if (e.key.repeat == 0 &&
+            (e.key.keysym.sym == SDLK_F11 ||
+             (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0))) {
+            // The window's own keys; the game never sees them go down.
+            toggleFullscreen();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    if (input_ != nullptr) {
+        input_->handleEvent(e);
     }
 }
 
 void Window::present() {
+    if (renderer_ == nullptr) {
+        return;
+    }
     SDL_SetRenderDrawColor(renderer_, 24, 20, 32, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderPresent(renderer_);

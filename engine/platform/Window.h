@@ -4,28 +4,55 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+union SDL_Event;
 
 namespace bb {
 
-/// The game window and its renderer.
+class AppEvents;
+class Input;
+
+/// The game window and its renderer: resizable, high-DPI aware, vsync. F11 and Alt+Enter
+/// toggle fullscreen. It hands input events to Input and application events to AppEvents.
 class Window {
   public:
+    static constexpr int defaultWidth = 1280, defaultHeight = 720;
+
     Window() = default;
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
     bool open(const std::string& title, int width, int height, std::string& error);
+    /// Where events go; either may be null.
+    void attach(Input* input, AppEvents* events);
+    /// Handles every event waiting now.
     void pollEvents();
+    /// Waits up to `milliseconds` for an event, then handles all that came: the loop sleeps
+    /// here while the window is hidden instead of spinning.
+    void waitEvents(int milliseconds);
+    /// One event: window and application events here, the rest to Input.
+    void handleEvent(const SDL_Event& event);
+    /// Minimised, hidden or in the background: nothing to draw, no frames to run.
+    bool sleeping() const { return hidden_ || background_; }
+    void toggleFullscreen();
+    bool fullscreen() const { return fullscreen_; }
     void present();
     bool closeRequested() const { return closeRequested_; }
     SDL_Window* sdlWindow() const { return window_; }
+    /// For the drawing helper.
     SDL_Renderer* renderer() const { return renderer_; }
 
   private:
+    void updateViewSize();
+
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    Input* input_ = nullptr;
+    AppEvents* events_ = nullptr;
     bool closeRequested_ = false;
+    bool hidden_ = false;
+    bool background_ = false;
+    bool fullscreen_ = false;
 };
 
 } // namespace bb

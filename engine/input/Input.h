@@ -1,0 +1,194 @@
+#pragma once
+
+#include "engine/core/EngineModule.h"
+#include "engine/input/InputScript.h"
+
+#include <SDL_events.h>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+typedef struct _SDL_GameController SDL_GameController;
+
+namespace bb {
+
+class World;
+
+/// Keyboard, gamepads, mouse and touch, read by game code as `world.module<Input>()`.
+///
+/// Everything that arrives between two frames (window events, script lines) is gathered at
+/// the start of the next frame and then holds still for the whole frame: a key that went
+/// down in this frame reads as down in every physics step and every-frame hook of it.
+class Input : public EngineModule {
+  public:
+    /// Stick values nearer to the centre than this read as 0.
+    static constexpr float stickDeadZone = 0.2f;
+    static constexpr float referenceWidth = 1920, referenceHeight = 1080;
+
+    explicit Input(World& world);
+    ~Input() override;
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    // ---- reading, for game code: the state of the current frame ----
+
+    /// By lower-case SDL key name: "a", "d", "space", "escape", "f2", "left". An unknown
+    /// name reads false (and logs once).
+    bool keyHeld(std::string_view name) const;
+    bool keyDown(std::string_view name) const;
+    bool keyUp(std::string_view name) const;
+    bool keyHeld(SDL_Keycode key) const;
+    /// Went down in the current frame.
+    bool keyDown(SDL_Keycode key) const;
+    /// Went up in the current frame.
+    bool keyUp(SDL_Keycode key) const;
+
+    /// "Horizontal": a/d and the arrow keys (exactly -1, 0 or +1), the left stick (0 inside
+    /// the dead zone) and the d-pad of any gamepad, and a scripted axis; the strongest wins.
+    /// Another name reads 0 (and logs once).
+    float axis(std::string_view name) const;
+
+    /// "AButton", "BButton", "XButton", "YButton": the face buttons of any gamepad (south,
+    /// east, west, north), or a script. An unknown name reads false (and logs once).
+    bool buttonHeld(std::string_view name) const;
+    bool buttonDown(std::string_view name) const;
+    bool buttonUp(std::string_view name) const;
+    bool buttonHeld(NamedButton button) const;
+    bool buttonDown(NamedButton button) const;
+    bool buttonUp(NamedButton button) const;
+
+    /// The pointer reports of this frame, in order. The user interface marks what it
+    /// handled with `taken = true`.
+    std::vector<PointerEvent>& pointerEvents() { return frameEvents_; }
+    const std::vector<PointerEvent>& pointerEvents() const { return frameEvents_; }
+    /// Whether the mouse button (PointerEvent::mouseId) or a finger is down, and where the
+    /// pointer was last seen (reference pixels).
+    bool pointerHeld(int id) const;
+    Vec2 pointerPosition(int id) const;
+
+    /// Called once per frame for every press (PointerPhase::Down) that no one took.
+    using PressHandler = std::function<void(const PointerEvent&)>;
+    void setUntakenPressHandler(PressHandler handler) { pressHandler_ = std::move(handler); }
+    /// Hands this frame's untaken presses to the handler. The user interface calls this when
+    /// it has taken its share; otherwise it happens after the every-frame hooks. Only the
+    /// first call of a frame does anything.
+    void dispatchUntakenPresses();
+
+    // ---- feeding: the window, scripts and tests ----
+
+    /// An SDL event from the window: keys, gamepads, mouse, touch.
+    void handleEvent(const SDL_Event& event);
+    /// Size of the window in the units of its mouse events; pointer positions are mapped
+    /// from it to the reference screen, letterboxed to 16:9.
+    void setViewSize(int width, int height);
+    Vec2 toReference(Vec2 windowPoint) const;
+    void pressKey(SDL_Keycode key);
+    void releaseKey(SDL_Keycode key);
+    /// A named button held by a script (gamepads are read apart).
+    void setScriptButton(NamedButton button, bool held);
+    /// The scripted part of the "Horizontal" axis, kept until changed.
+    void setScriptAxis(float value);
+    /// A pointer report in reference pixels.
+    void addPointer(PointerEvent event);
+    /// Lets go of every key, button, stick and pointer (focus lost: the key-up events will
+    /// never come).
+    void releaseAll();
+
+    // ---- scripts ----
+
+    /// Plays a script from the next frame on; its times count from that frame, in unscaled
+    /// time, so it goes on while the game is paused.
+    void playScript(InputScript script);
+    bool scriptFinished() const { return scriptNext_ >= script_.events.size(); }
+    /// Writes everything the game receives from now on as an input script.
+    bool startRecording(const std::filesystem::path& file, std::string& error);
+    void stopRecording();
+
+    // ---- gamepads ----
+
+    /// Starts SDL's game controllers (with the database SDL ships) and adds the mappings of
+    /// `userMappings` if that file exists. Windowed runs only.
+    void startControllers(const std::filesystem::path& userMappings);
+    int gamepadCount() const { return static_cast<int>(pads_.size()); }
+
+    void beginFrame() override;
+    void animate(float seconds) override;
+
+  private:
+    struct Pad {
+        SDL_JoystickID id = -1;
+        SDL_GameController* handle = nullptr;
+        std::string name;
+        std::uint8_t buttons = 0;
+        bool dpadLeft = false, dpadRight = false;
+        float stickX = 0;
+    };
+    struct PointerState {
+        bool held = false;
+        Vec2 position;
+    };
+    using KeySet = std::vector<SDL_Keycode>;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+
+    SDL_Keycode resolve(std::string_view name) const;
+    int buttonBit(std::string_view name) const;
+    Pad& pad(SDL_JoystickID id);
+    void removePad(SDL_JoystickID id);
+    void padButton(SDL_JoystickID id, std::uint8_t button, bool down);
+    void updateButtons();
+    float padAxis() const;
+    int fingerSlot(SDL_TouchID device, SDL_FingerID finger, bool allocate);
+    void record(const ScriptEvent& event);
+    void writeRecording(double frameTime);
+    void playDue(double frameTime);
+
+    World& world_;
+
+    KeySet held_, pendingDown_, pendingUp_;
+    KeySet frameHeld_, frameDown_, frameUp_;
+    std::uint8_t scriptButtons_ = 0, buttons_ = 0, pendingButtonDown_ = 0, pendingButtonUp_ = 0;
+    std::uint8_t frameButtons_ = 0, frameButtonDown_ = 0, frameButtonUp_ = 0;
+    float scriptAxis_ = 0, frameAxis_ = 0;
+
+    std::vector<Pad> pads_;
+    SDL_JoystickID padInUse_ = -1;
+    bool controllersStarted_ = false;
+    std::filesystem::path mappingsFile_;
+
+    int viewWidth_ = static_cast<int>(referenceWidth),
+        viewHeight_ = static_cast<int>(referenceHeight);
+    std::map<int, PointerState> pointers_;
+    std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> fingers_;
+    std::vector<PointerEvent> pendingEvents_, frameEvents_;
+    PressHandler pressHandler_;
+    bool pressesDispatched_ = false;
+
+    InputScript script_;
+    std::size_t scriptNext_ = 0;
+    bool scriptClockSet_ = false;
+    double scriptStart_ = 0;
+
+    std::ofstream recording_;
+    std::filesystem::path recordingFile_;
+    std::vector<ScriptEvent> pendingRecord_;
+    bool recordClockSet_ = false;
+    double recordStart_ = 0;
+    float recordedAxis_ = 0;
+
+    mutable std::unordered_map<std::string, SDL_Keycode, NameHash, std::equal_to<>> names_;
+    mutable std::set<std::string, std::less<>> reported_;
+};
+
+} // namespace bb

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/platform/AppEvents.h"
+#include "tests/support/TestData.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace bb::test {
+
+/// Writes one line per physics step ("step ...") and per frame ("frame ...") with what a
+/// probe function reads from the input.
+class InputLog : public Component {
+  public:
+    std::function<std::string(const Input&)> probe;
+    std::vector<std::string> lines;
+    void fixedUpdate() override { lines.push_back("step " + probe(*world().module<Input>())); }
+    void update() override { lines.push_back("frame " + probe(*world().module<Input>())); }
+};
+
+/// The whole input state a game could see in one frame, as text: keys the game uses, the
+/// axis, the four buttons and the pointer reports.
+inline std::string frameState(const Input& in) {
+    std::string s;
+    for (const char* key : {"a", "d", "space", "escape", "f", "e", "f2", "r", "left", "right"}) {
+        if (in.keyHeld(key) || in.keyDown(key) || in.keyUp(key)) {
+            s += std::string(key) + (in.keyDown(key) ? "v" : "") + (in.keyHeld(key) ? "=" : "") +
+                 (in.keyUp(key) ? "^" : "") + " ";
+        }
+    }
+    char axis[32];
+    std::snprintf(axis, sizeof axis, "h%.3f ", static_cast<double>(in.axis("Horizontal")));
+    s += axis;
+    for (int b = 0; b < namedButtonCount; ++b) {
+        const auto button = static_cast<NamedButton>(b);
+        if (in.buttonHeld(button) || in.buttonDown(button) || in.buttonUp(button)) {
+            s += std::string(namedButtonName(button)) + (in.buttonDown(button) ? "v" : "") +
+                 (in.buttonHeld(button) ? "=" : "") + (in.buttonUp(button) ? "^" : "") + " ";
+        }
+    }
+    for (const auto& p : in.pointerEvents()) {
+        char text[80];
+        std::snprintf(text, sizeof text, "p%d:%s@%.1f,%.1f ", p.id, pointerPhaseName(p.phase),
+                      static_cast<double>(p.position.x), static_cast<double>(p.position.y));
+        s += text;
+    }
+    return s;
+}
+
+/// A world with the input and application-event modules over a throw-away data folder.
+class InputWorld {
+  public:
+    InputWorld() : world(data.root()) {
+        world.addModule(std::make_unique<AppEvents>(&world));
+        world.addModule(std::make_unique<Input>(world));
+        input = world.module<Input>();
+        events = world.module<AppEvents>();
+    }
+    InputLog& log(std::function<std::string(const Input&)> probe = frameState) {
+        auto* l = world.createObject("InputLog").addComponent<InputLog>();
+        l->probe = std::move(probe);
+        return *l;
+    }
+    void frame(float seconds = frame60) { world.runFrame(seconds); }
+
+    TestData data;
+    World world;
+    Input* input = nullptr;
+    AppEvents* events = nullptr;
+};
+
+inline SDL_Event keyEvent(SDL_Keycode key, bool down, bool repeat = false) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = key;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+}
+
+inline SDL_Event padButtonEvent(SDL_JoystickID pad, SDL_GameControllerButton button, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.which = pad;
+    e.cbutton.button = static_cast<Uint8>(button);
+    return e;
+}
+
+inline SDL_Event padStickEvent(SDL_JoystickID pad, Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.which = pad;
+    e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+    e.caxis.value = value;
+    return e;
+}
+
+inline SDL_Event padRemovedEvent(SDL_JoystickID pad) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERDEVICEREMOVED;
+    e.cdevice.which = pad;
+    return e;
+}
+
+inline SDL_Event mouseEvent(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT,
+                            Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.which = which;
+    } else {
+        e.button.x = x;
+        e.button.y = y;
+        e.button.button = button;
+        e.button.which = which;
+    }
+    return e;
+}
+
+inline SDL_Event fingerEvent(Uint32 type, SDL_FingerID finger, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+inline std::size_t countLogLines(const std::string& part) {
+    std::size_t n = 0;
+    for (const auto& line : Log::lines()) {
+        n += line.find(part) != std::string::npos ? 1 : 0;
+    }
+    return n;
+}
+
+} // namespace bb::test
