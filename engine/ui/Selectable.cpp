@@ -36,6 +36,7 @@ Graphic* Selectable::targetGraphic() const {
 
 void Selectable::setTargetGraphic(Graphic* graphic) {
     target_ = graphic;
+    lookDirty_ = true;
 }
 
 Color Selectable::stateColor(SelectionState state) const {
@@ -55,6 +56,7 @@ Color Selectable::stateColor(SelectionState state) const {
 }
 
 void Selectable::setStateColor(SelectionState state, const Color& color) {
+    lookDirty_ = true;
     switch (state) {
     case SelectionState::Highlighted:
         highlightedColor_ = color;
@@ -74,9 +76,24 @@ void Selectable::setStateColor(SelectionState state, const Color& color) {
     }
 }
 
-void Selectable::applyState(SelectionState state) {
+void Selectable::applyState(SelectionState state, Graphic* ownGraphic) {
+    Graphic* graphic = target_.get();
+    if (graphic == nullptr) {
+        graphic = ownGraphic != nullptr ? ownGraphic : gameObject().getComponent<Graphic>();
+    }
+    if (state == shown_ && !lookDirty_ && applied_.get() == graphic) {
+        return;
+    }
+    if (Graphic* old = applied_.get(); old != nullptr && old != graphic) {
+        // The former target goes back to its own look.
+        old->setStateTint({});
+        if (auto* image = dynamic_cast<Image*>(old)) {
+            image->setStateSprite(nullptr);
+        }
+    }
     shown_ = state;
-    Graphic* graphic = targetGraphic();
+    lookDirty_ = false;
+    applied_ = graphic;
     if (graphic == nullptr) {
         return;
     }

@@ -40,12 +40,17 @@ class Selectable : public Component, public PointerHandler {
     Graphic* targetGraphic() const;
     void setTargetGraphic(Graphic* graphic);
     UiTransition transition() const { return transition_; }
-    void setTransition(UiTransition transition) { transition_ = transition; }
+    void setTransition(UiTransition transition) {
+        transition_ = transition;
+        lookDirty_ = true;
+    }
     Color stateColor(SelectionState state) const;
     void setStateColor(SelectionState state, const Color& color);
 
-    /// Shows a state on the target graphic (the interface does this every frame).
-    void applyState(SelectionState state);
+    /// Shows a state on the target graphic; the interface does this every frame, and only a
+    /// change of state, look or target touches the graphic. `ownGraphic` is the object's own
+    /// graphic when the caller knows it.
+    void applyState(SelectionState state, Graphic* ownGraphic = nullptr);
     SelectionState shownState() const { return shown_; }
 
     /// Navigation moved while this is selected; true when the widget used the move itself
@@ -88,6 +93,8 @@ class Selectable : public Component, public PointerHandler {
     Color disabledColor_{0.78f, 0.78f, 0.78f, 0.5f};
     Asset<Sprite> highlightedSprite_, pressedSprite_, selectedSprite_, disabledSprite_;
     SelectionState shown_ = SelectionState::Normal;
+    Ref<Graphic> applied_;
+    bool lookDirty_ = true;
 };
 
 } // namespace bb

@@ -85,11 +85,14 @@ std::uint8_t UiModule::kindsOf(const Component& c) {
     if (c.type() == nullptr) {
         return classify();
     }
-    auto it = kinds_.find(c.type());
-    if (it == kinds_.end()) {
-        it = kinds_.emplace(c.type(), classify()).first;
+    // Few types ever appear, so a short list stays in cache where a hash map would not.
+    for (const auto& [type, kinds] : kinds_) {
+        if (type == c.type()) {
+            return kinds;
+        }
     }
-    return it->second;
+    kinds_.emplace_back(c.type(), classify());
+    return kinds_.back().second;
 }
 
 void UiModule::visit(GameObject& object, int parent, const UiSpace& parentSpace, bool isRoot) {
@@ -142,7 +145,14 @@ void UiModule::visit(GameObject& object, int parent, const UiSpace& parentSpace,
     }
 }
 
+void UiModule::ensureLayout() {
+    if (!laidOut_) {
+        refreshLayout();
+    }
+}
+
 void UiModule::refreshLayout() {
+    laidOut_ = true;
     nodes_.clear();
     std::vector<Canvas*> roots;
     for (Canvas* canvas : world_.findObjectsOfType<Canvas>()) {
@@ -255,13 +265,12 @@ void UiModule::dispatch(UiPointerEvent& event) {
         state.press = nullptr;
         deliver(pressed, [&](PointerHandler& h) { h.onPointerUp(event); });
         // A click needs the release over the object that took the press.
-        PointerState& after = pointers_[event.id];
-        if (pressed && !after.hover.empty() && after.hover.front() == pressed) {
+        if (pressed && !state.hover.empty() && state.hover.front() == pressed) {
             deliver(pressed, [&](PointerHandler& h) { h.onPointerClick(event); });
         }
         if (!event.isMouse()) {
             // A lifted finger is nowhere.
-            updateHover(pointers_[event.id], {}, event);
+            updateHover(state, {}, event);
             pointers_.erase(event.id);
         }
         break;
@@ -352,15 +361,18 @@ void UiModule::navigate(const UiNavigation& navigation) {
     } else if (direction != es->heldDirection_) {
         es->heldDirection_ = direction;
         es->repeatIn_ = EventSystem::repeatDelay;
+        ensureLayout();
         moveSelection(*es, vectors[direction]);
     } else {
         es->repeatIn_ -= world_.time().unscaledDeltaTime();
         if (es->repeatIn_ <= 0) {
             es->repeatIn_ += EventSystem::repeatInterval;
+            ensureLayout();
             moveSelection(*es, vectors[direction]);
         }
     }
     if (navigation.submit) {
+        ensureLayout();
         if (Selectable* selected = usableSelection(*es, nullptr)) {
             selected->onSubmit();
         }
@@ -388,7 +400,7 @@ void UiModule::showStates() {
         } else if (o == selected) {
             state = SelectionState::Selected;
         }
-        s->applyState(state);
+        s->applyState(state, n.graphic);
     }
 }
 
@@ -407,7 +419,11 @@ void UiModule::userInterface() {
     navigation.submit = navigation.submit || navigation_.submit;
     navigation_ = {};
 
-    refreshLayout();
+    // A frame without input costs nothing; the layout is made when something needs it.
+    laidOut_ = false;
+    if (!events.empty() || !pointers_.empty()) {
+        ensureLayout();
+    }
     for (auto& [id, state] : pointers_) {
         state.seenThisFrame = false;
     }
@@ -430,7 +446,9 @@ void UiModule::userInterface() {
         }
     }
     navigate(navigation);
-    showStates();
+    if (laidOut_) {
+        showStates();
+    }
     dispatched_ = std::move(events);
     if (bridge_) {
         bridge_->release(dispatched_);

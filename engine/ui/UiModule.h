@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace bb {
@@ -58,7 +58,8 @@ struct UiNode {
 /// The interface: lays out the canvases, dispatches pointer reports and keyboard / gamepad
 /// navigation in the user-interface stage of the frame (after the physics steps, before the
 /// every-frame hooks), shows widget states, and draws the canvases through a UiPainter
-/// after the world. Headless runs dispatch the same way; nothing needs a renderer.
+/// after the world. Headless runs dispatch the same way; nothing needs a renderer. A stage
+/// with no pointer known and no input lays nothing out.
 ///
 /// Pointer reports are screen pixels. A report over a picture of the interface is taken
 /// (`taken`), and so are the up and moves of a pointer whose down the interface took, so
@@ -93,6 +94,8 @@ class UiModule : public EngineModule {
     bool isPressed(const GameObject& object) const;
     /// Lays out every canvas now; nodes() then lists them in drawing order.
     void refreshLayout();
+    /// The objects as of the last layout (made by a stage with input, a draw, raycast() or
+    /// refreshLayout()). Valid until the objects change.
     const std::vector<UiNode>& nodes() const { return nodes_; }
 
     // ---- frame ----
@@ -119,6 +122,7 @@ class UiModule : public EngineModule {
         KindHandler = 32,
     };
 
+    void ensureLayout();
     std::uint8_t kindsOf(const Component& c);
     void visit(GameObject& object, int parent, const UiSpace& space, bool isRoot);
     int hitTest(Vec2 point) const;
@@ -141,7 +145,8 @@ class UiModule : public EngineModule {
     UiNavigation navigation_;
     std::map<int, PointerState> pointers_;
     std::vector<UiNode> nodes_;
-    std::unordered_map<const TypeInfo*, std::uint8_t> kinds_;
+    bool laidOut_ = false;
+    std::vector<std::pair<const TypeInfo*, std::uint8_t>> kinds_;
 };
 
 } // namespace bb
