@@ -212,7 +212,9 @@ void Prefs::load() {
             bad();
             return;
         }
-        const auto& [type, v] = *entry.items().begin();
+        const auto only = entry.begin();
+        const std::string& type = only.key();
+        const Json& v = only.value();
         if (type == "int" && v.is_number_integer() && v >= std::numeric_limits<int>::min() &&
             v <= std::numeric_limits<int>::max()) {
             loaded.emplace(key, v.get<int>());
