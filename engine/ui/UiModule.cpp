@@ -16,16 +16,13 @@ namespace bb {
 namespace {
 
 // The enabled pointer handlers of an object, gathered before any is called: a handler may
-// add or remove components.
-std::vector<PointerHandler*> handlersOf(GameObject& object) {
-    std::vector<PointerHandler*> found;
-    if (!object.activeInHierarchy()) {
-        return found;
-    }
+// add or remove components, or hide the object (the rest are then skipped).
+std::vector<std::pair<Component*, PointerHandler*>> handlersOf(GameObject& object) {
+    std::vector<std::pair<Component*, PointerHandler*>> found;
     for (const auto& c : object.components()) {
         if (c->isActiveAndEnabled()) {
             if (auto* h = dynamic_cast<PointerHandler*>(c.get())) {
-                found.push_back(h);
+                found.emplace_back(c.get(), h);
             }
         }
     }
@@ -34,8 +31,10 @@ std::vector<PointerHandler*> handlersOf(GameObject& object) {
 
 template <class F> void deliver(const Ref<GameObject>& target, F&& call) {
     if (GameObject* o = target.get()) {
-        for (PointerHandler* h : handlersOf(*o)) {
-            call(*h);
+        for (const auto& [component, handler] : handlersOf(*o)) {
+            if (component->isActiveAndEnabled()) {
+                call(*handler);
+            }
         }
     }
 }
@@ -77,7 +76,6 @@ std::uint8_t UiModule::kindsOf(const Component& c) {
         k |= dynamic_cast<const Graphic*>(&c) ? KindGraphic : 0;
         k |= dynamic_cast<const CanvasGroup*>(&c) ? KindGroup : 0;
         k |= dynamic_cast<const Selectable*>(&c) ? KindSelectable : 0;
-        k |= dynamic_cast<const Canvas*>(&c) ? KindCanvas : 0;
         k |= dynamic_cast<const PointerHandler*>(&c) ? KindHandler : 0;
         return k;
     };

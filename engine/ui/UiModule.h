@@ -118,8 +118,7 @@ class UiModule : public EngineModule {
         KindGraphic = 2,
         KindGroup = 4,
         KindSelectable = 8,
-        KindCanvas = 16,
-        KindHandler = 32,
+        KindHandler = 16,
     };
 
     void ensureLayout();

@@ -127,6 +127,22 @@ TEST(UiSpritePieces, NineSliceKeepsCornersAndFillCutsFromTheLeft) {
     }
 }
 
+TEST(UiSpritePieces, PreservedAspectFitsInsideAndCentres) {
+    struct Case {
+        UiBox box;
+        float aspect;
+        UiBox expected;
+    };
+    const Case cases[] = {
+        {{0, 0, 200, 100}, 1, {50, 0, 100, 100}},    // wide box: bars left and right
+        {{10, 20, 100, 300}, 2, {10, 145, 100, 50}}, // tall box: bars above and below
+        {{0, 0, 100, 50}, 2, {0, 0, 100, 50}},       // same shape
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(uiFitAspect(c.box, c.aspect), c.expected);
+    }
+}
+
 /// A back canvas with a half-transparent group holding a sliced picture, a label and a
 /// button, and a front canvas with a half-filled plain box.
 class UiDraw : public UiTest {
