@@ -69,34 +69,36 @@ void UiModule::setInputBridge(std::unique_ptr<UiInputBridge> bridge) {
 
 // ---- layout ----
 
+std::uint8_t UiModule::classify(const Component& c) {
+    std::uint8_t k = 0;
+    k |= dynamic_cast<const UiRect*>(&c) ? KindRect : 0;
+    k |= dynamic_cast<const Graphic*>(&c) ? KindGraphic : 0;
+    k |= dynamic_cast<const CanvasGroup*>(&c) ? KindGroup : 0;
+    k |= dynamic_cast<const Selectable*>(&c) ? KindSelectable : 0;
+    k |= dynamic_cast<const PointerHandler*>(&c) ? KindHandler : 0;
+    return k;
+}
+
 std::uint8_t UiModule::kindsOf(const Component& c) {
-    auto classify = [&c] {
-        std::uint8_t k = 0;
-        k |= dynamic_cast<const UiRect*>(&c) ? KindRect : 0;
-        k |= dynamic_cast<const Graphic*>(&c) ? KindGraphic : 0;
-        k |= dynamic_cast<const CanvasGroup*>(&c) ? KindGroup : 0;
-        k |= dynamic_cast<const Selectable*>(&c) ? KindSelectable : 0;
-        k |= dynamic_cast<const PointerHandler*>(&c) ? KindHandler : 0;
-        return k;
-    };
-    // Registered types are classified once; the casts are the slow part of a layout.
-    if (c.type() == nullptr) {
-        return classify();
+    // Registered types are classified once, in a small table indexed by the type's address:
+    // the casts are the slow part of a layout.
+    const TypeInfo* type = c.type();
+    if (type == nullptr) {
+        return classify(c);
     }
-    // Few types ever appear, so a short list stays in cache where a hash map would not.
-    for (const auto& [type, kinds] : kinds_) {
-        if (type == c.type()) {
-            return kinds;
-        }
+    KindSlot& slot = kinds_[(reinterpret_cast<std::uintptr_t>(type) >> 4) % kinds_.size()];
+    if (slot.type != type) {
+        slot = {type, classify(c)};
     }
-    kinds_.emplace_back(c.type(), classify());
-    return kinds_.back().second;
+    return slot.kinds;
 }
 
 void UiModule::visit(GameObject& object, int parent, const UiSpace& parentSpace, bool isRoot) {
     const UiRect* rect = nullptr;
     const CanvasGroup* group = nullptr;
-    UiNode node;
+    const int index = static_cast<int>(nodes_.size());
+    // Filled in place; the reference is not used once the children are visited.
+    UiNode& node = nodes_.emplace_back();
     node.object = &object;
     node.parent = parent;
     for (const auto& c : object.components()) {
@@ -134,8 +136,6 @@ void UiModule::visit(GameObject& object, int parent, const UiSpace& parentSpace,
     node.box = space.box();
     node.pixelScale = {std::abs(space.scale.x), std::abs(space.scale.y)};
     node.raycast = node.graphic != nullptr && node.graphic->raycastTarget() && node.blocksRaycasts;
-    const int index = static_cast<int>(nodes_.size());
-    nodes_.push_back(node);
     for (GameObject* child : object.children()) {
         if (child->activeInHierarchy() && !child->destroyed()) {
             visit(*child, index, space, false);

@@ -5,10 +5,10 @@
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiTypes.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace bb {
@@ -122,6 +122,7 @@ class UiModule : public EngineModule {
     };
 
     void ensureLayout();
+    static std::uint8_t classify(const Component& c);
     std::uint8_t kindsOf(const Component& c);
     void visit(GameObject& object, int parent, const UiSpace& space, bool isRoot);
     int hitTest(Vec2 point) const;
@@ -145,7 +146,11 @@ class UiModule : public EngineModule {
     std::map<int, PointerState> pointers_;
     std::vector<UiNode> nodes_;
     bool laidOut_ = false;
-    std::vector<std::pair<const TypeInfo*, std::uint8_t>> kinds_;
+    struct KindSlot {
+        const TypeInfo* type = nullptr;
+        std::uint8_t kinds = 0;
+    };
+    std::array<KindSlot, 64> kinds_{};
 };
 
 } // namespace bb

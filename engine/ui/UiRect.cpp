@@ -9,14 +9,6 @@
 
 namespace bb {
 
-UiBox UiSpace::box() const {
-    const float x0 = scale.x * min.x + offset.x;
-    const float x1 = scale.x * max.x + offset.x;
-    const float y0 = scale.y * min.y + offset.y;
-    const float y1 = scale.y * max.y + offset.y;
-    return {std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)};
-}
-
 UiSpace UiRect::place(const UiSpace& parent) const {
     const Vec2 span = parent.size();
     const Vec2 aMin{parent.min.x + anchorMin.x * span.x, parent.min.y + anchorMin.y * span.y};

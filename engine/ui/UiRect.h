@@ -4,6 +4,9 @@
 #include "engine/ui/UiFields.h"
 #include "engine/ui/UiTypes.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace bb {
 
 class Canvas;
@@ -18,7 +21,13 @@ struct UiSpace {
     Vec2 scale{1, 1}, offset{};
 
     /// The rectangle on the screen.
-    UiBox box() const;
+    UiBox box() const {
+        const float x0 = scale.x * min.x + offset.x;
+        const float x1 = scale.x * max.x + offset.x;
+        const float y0 = scale.y * min.y + offset.y;
+        const float y1 = scale.y * max.y + offset.y;
+        return {std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)};
+    }
     Vec2 size() const { return max - min; }
 };
 
