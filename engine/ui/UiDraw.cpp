@@ -25,13 +25,14 @@ std::vector<UiSpritePiece> uiSpritePieces(float width, float height,
         float right = static_cast<float>(r) * pixelScale.x;
         float top = static_cast<float>(t) * pixelScale.y;
         float bottom = static_cast<float>(b) * pixelScale.y;
-        // Too small for the corners: they shrink together rather than overlap.
-        if (left + right > dst.w) {
+        // Too small for the corners: they shrink together rather than overlap. Borders that
+        // leave no middle to stretch share the whole side instead.
+        if (left + right > dst.w || static_cast<float>(l + r) >= width) {
             const float k = dst.w / (left + right);
             left *= k;
             right *= k;
         }
-        if (top + bottom > dst.h) {
+        if (top + bottom > dst.h || static_cast<float>(t + b) >= height) {
             const float k = dst.h / (top + bottom);
             top *= k;
             bottom *= k;

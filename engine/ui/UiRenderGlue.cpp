@@ -8,6 +8,16 @@
 
 namespace bb {
 
+namespace {
+// Edges on whole pixels: the pieces of a nine-sliced picture share their edges exactly, so
+// no seam of background shows between them.
+SDL_FRect snapped(const UiBox& b) {
+    const float x0 = std::round(b.x);
+    const float y0 = std::round(b.y);
+    return {x0, y0, std::round(b.x + b.w) - x0, std::round(b.y + b.h) - y0};
+}
+} // namespace
+
 void RenderUiPainter::fillRect(const UiBox& box, const Color& color) {
     SDL_Renderer* r = render_.renderer();
     if (r == nullptr) {
@@ -16,13 +26,16 @@ void RenderUiPainter::fillRect(const UiBox& box, const Color& color) {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(r, Color::byte(color.r), Color::byte(color.g), Color::byte(color.b),
                            Color::byte(color.a));
-    const SDL_FRect rect{box.x, box.y, box.w, box.h};
+    const SDL_FRect rect = snapped(box);
     SDL_RenderFillRectF(r, &rect);
 }
 
 void RenderUiPainter::drawSprite(const Sprite& sprite, const UiSpritePart& part, const UiBox& dst,
                                  const Color& color) {
-    const SDL_FRect rect{dst.x, dst.y, dst.w, dst.h};
+    const SDL_FRect rect = snapped(dst);
+    if (rect.w <= 0 || rect.h <= 0) {
+        return;
+    }
     if (sprite.isPlaceholder()) {
         render_.drawSprite(sprite, rect, color);
         return;

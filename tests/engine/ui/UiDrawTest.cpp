@@ -55,6 +55,7 @@ TEST(UiSpritePieces, NineSliceKeepsCornersAndFillCutsFromTheLeft) {
         float fill;
         std::size_t count;
         UiSpritePiece first, last;
+        float height = 32; // of the sprite
     };
     const Case cases[] = {
         {"plain",
@@ -89,6 +90,15 @@ TEST(UiSpritePieces, NineSliceKeepsCornersAndFillCutsFromTheLeft) {
          4,
          {{0, 0, 4, 5}, {0, 0, 2, 2.5f}},
          {{26, 25, 6, 7}, {2, 2.5f, 3, 3.5f}}},
+        {"borders that fill the side share it",
+         true,
+         {0, 0, 100, 50},
+         {0.5f, 0.5f},
+         1,
+         6,
+         {{0, 0, 4, 5}, {0, 0, 2, 50 * 5 / 12.0f}},
+         {{26, 5, 6, 7}, {97, 50 * 5 / 12.0f, 3, 50 * 7 / 12.0f}},
+         12},
         {"half filled, plain",
          false,
          {0, 0, 100, 50},
@@ -109,7 +119,7 @@ TEST(UiSpritePieces, NineSliceKeepsCornersAndFillCutsFromTheLeft) {
     };
     for (const Case& c : cases) {
         const auto pieces =
-            uiSpritePieces(32, 32, c.sliced ? border : std::nullopt, c.dst, c.scale, c.fill);
+            uiSpritePieces(32, c.height, c.sliced ? border : std::nullopt, c.dst, c.scale, c.fill);
         ASSERT_EQ(pieces.size(), c.count) << c.what;
         if (c.count == 0) {
             continue;
@@ -117,6 +127,7 @@ TEST(UiSpritePieces, NineSliceKeepsCornersAndFillCutsFromTheLeft) {
         for (const auto& [got, want] :
              {std::pair{pieces.front(), c.first}, {pieces.back(), c.last}}) {
             EXPECT_NEAR(got.part.x, want.part.x, 1e-3) << c.what;
+            EXPECT_NEAR(got.part.y, want.part.y, 1e-3) << c.what;
             EXPECT_NEAR(got.part.w, want.part.w, 1e-3) << c.what;
             EXPECT_NEAR(got.part.h, want.part.h, 1e-3) << c.what;
             EXPECT_NEAR(got.dst.x, want.dst.x, 1e-3) << c.what;

@@ -96,6 +96,23 @@ TEST_F(UiNavigation, WithoutAUsableSelectionKeysSelectNothingUnlessAFirstIsSet) 
     EXPECT_EQ(selected(), "BL");
 }
 
+TEST_F(UiNavigation, OnlyTheFirstActiveEventSystemIsInCharge) {
+    load(true);
+    GameObject& other = world().createObject("OtherEvents");
+    auto* second = other.addComponent<EventSystem>();
+    second->setFirstSelected(&object("BR"));
+    step(right);
+    EXPECT_EQ(selected(), "TL");
+    EXPECT_EQ(second->selected(), nullptr);
+    GameObject& first = object("EventSystem");
+    first.setActive(false);
+    EXPECT_EQ(EventSystem::current(world()), second);
+    step(right);
+    EXPECT_EQ(second->selected(), &object("BR"));
+    first.setActive(true);
+    EXPECT_EQ(EventSystem::current(world()), first.getComponent<EventSystem>());
+}
+
 TEST_F(UiNavigation, AHeldDirectionRepeatsInUnscaledTimeWhilePaused) {
     load(false);
     events().setSelected(&object("Level"));
