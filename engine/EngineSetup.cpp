@@ -18,6 +18,10 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderModule.h"
 #include "engine/tiled/TiledScene.h"
+#include "engine/ui/UiComponents.h"
+#include "engine/ui/UiInputGlue.h"
+#include "engine/ui/UiModule.h"
+#include "engine/ui/UiRenderGlue.h"
 
 #include <SDL.h>
 
@@ -59,6 +63,7 @@ void registerEngineComponents() {
     registerAudioComponents();
     registerRenderComponents();
     registerAnimationComponents();
+    registerUiComponents();
 }
 
 void installEngineModules(World& world, const RunOptions& options, Window* window) {
@@ -82,6 +87,12 @@ void installEngineModules(World& world, const RunOptions& options, Window* windo
         render->setPositionHook(drawnPosition);
         world.addModule(std::move(render));
     }
+    auto ui = std::make_unique<UiModule>(world);
+    ui->setInputBridge(std::make_unique<InputUiBridge>(keys, *ui));
+    if (RenderModule* render = world.module<RenderModule>()) {
+        attachUiDrawing(*ui, *render);
+    }
+    world.addModule(std::move(ui));
 }
 
 } // namespace bb

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/core/Registry.h"
+#include "engine/ui/UiRect.h"
+
+#include <cstdint>
+
+namespace bb {
+
+/// The root of an interface in screen space. It is laid out in reference pixels of a
+/// 1920 x 1080 screen and scaled to the real one: by default by the screen's height (the
+/// interface keeps its size on any landscape shape; a wider screen shows more width, and
+/// edge-anchored widgets follow the edges), or, with `matchWidthOrHeight` below 1, by a
+/// blend that weighs the width in as well (0: by width alone, 0.5: the geometric mean).
+/// Canvases draw by ascending sortOrder, later made ones on top among equals. A canvas
+/// inside another one is laid out and drawn as part of the outer one.
+class Canvas : public Component {
+  public:
+    static constexpr Vec2 referenceSize{1920, 1080};
+
+    Canvas();
+
+    int sortOrder() const { return sortOrder_; }
+    void setSortOrder(int order) { sortOrder_ = order; }
+    /// 1: scale by height (default), 0: by width, between: a logarithmic blend.
+    float matchWidthOrHeight() const { return match_.value; }
+    void setMatchWidthOrHeight(float match);
+
+    /// Screen pixels per reference pixel on a screen of this size.
+    float scaleFactor(Vec2 screenSize) const;
+    /// The canvas rectangle: the whole screen, in reference pixels.
+    UiSpace rootSpace(Vec2 screenSize) const;
+    /// Creation order, for drawing canvases of equal sortOrder.
+    std::uint64_t sequence() const { return sequence_; }
+
+    static void describe(TypeBuilder<Canvas>& t);
+
+  private:
+    int sortOrder_ = 0;
+    UiUnit match_{1};
+    std::uint64_t sequence_ = 0;
+};
+
+} // namespace bb
