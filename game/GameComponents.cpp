@@ -2,6 +2,7 @@
 
 #include "engine/core/Registry.h"
 #include "game/audio/SoundControl.h"
+#include "game/progress/SaveSystem.h"
 
 namespace bb {
 void registerGameComponents() {
@@ -12,5 +13,6 @@ void registerGameComponents() {
     done = true;
     Registry& r = Registry::global();
     r.add<SoundControl>("SoundControl");
+    r.add<SaveSystem>("SaveSystem");
 }
 } // namespace bb
