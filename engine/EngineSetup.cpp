@@ -11,6 +11,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderModule.h"
+#include "engine/tiled/TiledScene.h"
 
 #include <SDL.h>
 
@@ -22,6 +23,8 @@ void registerEngineComponents() {
 }
 
 void installEngineModules(World& world, const RunOptions& options, Window* window) {
+    world.addSceneLoader(".tmj",
+                         [](World& w, const std::string& file) { loadTiledScene(w, file); });
     world.addModule(std::make_unique<Prefs>(userFolder(options)));
     world.addModule(std::make_unique<AppEvents>(&world));
     // Input first among the frame stages: the frame's input is gathered before anything reads it.

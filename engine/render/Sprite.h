@@ -47,6 +47,7 @@ class Sprite {
 
 /// A sprite field never fails a scene load over a missing picture: it shows the placeholder.
 template <> struct FieldCodec<Asset<Sprite>> {
+    static constexpr FieldKind kind = FieldKind::Asset;
     static void read(const Json& v, Asset<Sprite>& out, LoadContext& ctx) {
         if (v.is_null()) {
             out = nullptr;

@@ -1,6 +1,9 @@
 #include "engine/tiled/TiledScene.h"
 
 #include "engine/core/Registry.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/render/TileLayerRenderer.h"
+#include "engine/render/TileSet.h"
 #include "engine/tiled/TerrainOutline.h"
 #include "engine/tiled/TiledMap.h"
 
@@ -169,7 +172,80 @@ class Translator {
         return spec;
     }
 
+    /// A tile layer: the drawn terrain (its grid is set after the build, see fillTerrain).
+    Json tileLayer(const TiledLayer& layer, int index) {
+        where_ = map_.file + ": layer '" + layer.name + "'";
+        Json renderer = {{"type", "TileLayerRenderer"},
+                         {"sortingLayer", layerText(layer, "sortingLayer", "Default")},
+                         {"order", layerInt(layer, "order", -100 + index)},
+                         {"color", {1, 1, 1, layer.opacity}}};
+        return {{"id", layerId(layer.name)},
+                {"name", layer.name},
+                {"active", layer.visible},
+                {"position",
+                 {layer.offsetX / map_.tileWidth, map_.height - layer.offsetY / map_.tileHeight}},
+                {"components", Json::array({renderer})}};
+    }
+
+    /// An image layer: a background picture repeating sideways. The picture is the sprite of
+    /// the atlas beside the image (same name, .json).
+    Json imageLayer(const TiledLayer& layer, int index) {
+        where_ = map_.file + ": layer '" + layer.name + "'";
+        const std::filesystem::path image(layer.image);
+        const std::string atlasFile =
+            (image.parent_path() / image.stem()).generic_string() + ".json";
+        std::string error;
+        auto atlas = world_.data().assets().load<SpriteAtlas>(atlasFile, error);
+        if (!atlas || atlas->sprites().empty()) {
+            fail("the image needs its sprite atlas '" + atlasFile + "': " + error);
+        }
+        const SpriteRegion* region = atlas->sprite(image.stem().string());
+        if (region == nullptr) {
+            region = &atlas->sprites().begin()->second;
+        }
+        const float ppu = atlas->pixelsPerUnit();
+        // Tiled places the image's top-left corner at the layer offset.
+        const Vec2 topLeft = worldPoint(layer.offsetX, layer.offsetY);
+        const Vec2 at{topLeft.x + region->pivot.x / ppu, topLeft.y - region->pivot.y / ppu};
+        Json renderer = {{"type", "SpriteRenderer"},
+                         {"sprite", atlasFile + "#" + region->name},
+                         {"tiled", layer.repeatX},
+                         {"sortingLayer", layerText(layer, "sortingLayer", "Background")},
+                         {"order", layerInt(layer, "order", index)},
+                         {"color", {1, 1, 1, layer.opacity}}};
+        return {{"id", layerId(layer.name)},
+                {"name", layer.name},
+                {"active", layer.visible},
+                {"position", {at.x, at.y, layerNumber(layer, "z", 0)}},
+                {"components", Json::array({renderer})}};
+    }
+
   private:
+    std::string layerText(const TiledLayer& layer, const char* name, const char* fallback) const {
+        const TiledProperty* p = findProperty(layer.properties, name);
+        if (p == nullptr) {
+            return fallback;
+        }
+        if (!p->value.is_string()) {
+            throw DataError(where_ + ": property '" + name + "': expected a text");
+        }
+        return p->value.get<std::string>();
+    }
+    int layerInt(const TiledLayer& layer, const char* name, int fallback) const {
+        const TiledProperty* p = findProperty(layer.properties, name);
+        if (p != nullptr && !p->value.is_number_integer()) {
+            throw DataError(where_ + ": property '" + name + "': expected a whole number");
+        }
+        return p == nullptr ? fallback : p->value.get<int>();
+    }
+    float layerNumber(const TiledLayer& layer, const char* name, float fallback) const {
+        const TiledProperty* p = findProperty(layer.properties, name);
+        if (p != nullptr && !p->value.is_number()) {
+            throw DataError(where_ + ": property '" + name + "': expected a number");
+        }
+        return p == nullptr ? fallback : p->value.get<float>();
+    }
+
     [[noreturn]] void fail(const std::string& what) const { throw DataError(where_ + ": " + what); }
     [[noreturn]] void failProperty(const std::string& what) const {
         throw DataError(where_ + ": property '" + property_ + "': " + what);
@@ -319,18 +395,59 @@ class Translator {
 
 } // namespace
 
+namespace {
+
+/// Hands each tile layer's grid and tile sets to its renderer.
+void fillTerrain(World& world, const TiledMap& map, const TiledLayer& layer, GameObject& object) {
+    auto* renderer = object.getComponent<TileLayerRenderer>();
+    std::vector<TileLayerRenderer::TileSetUse> sets;
+    for (const auto& ts : map.tilesets) {
+        std::string error;
+        auto set = world.data().assets().load<TileSet>(ts.file, error);
+        if (!set) {
+            throw DataError(map.file + ": tile set '" + ts.file + "': " + error);
+        }
+        sets.push_back({static_cast<std::uint32_t>(ts.firstGid), set});
+    }
+    renderer->setTileSets(std::move(sets));
+    std::string error;
+    if (!renderer->setGrid(layer.width, layer.height, layer.gids, error)) {
+        throw DataError(map.file + ": layer '" + layer.name + "': " + error);
+    }
+}
+
+} // namespace
+
 std::vector<GameObject*> loadTiledScene(World& world, const std::string& file) {
     const TiledMap map = readTiledMap(world.data(), file);
     Translator translator(world, map);
     Json objects = Json::array();
-    for (const auto& layer : map.layers) {
-        for (const auto& o : layer.objects) {
-            objects.push_back(translator.object(o));
+    std::vector<std::pair<std::size_t, const TiledLayer*>> terrain; // root index, layer
+    for (std::size_t i = 0; i < map.layers.size(); ++i) {
+        const TiledLayer& layer = map.layers[i];
+        const int index = static_cast<int>(i);
+        switch (layer.kind) {
+        case TiledLayer::Kind::Tiles:
+            terrain.emplace_back(objects.size(), &layer);
+            objects.push_back(translator.tileLayer(layer, index));
+            break;
+        case TiledLayer::Kind::Image:
+            objects.push_back(translator.imageLayer(layer, index));
+            break;
+        case TiledLayer::Kind::Objects:
+            for (const auto& o : layer.objects) {
+                objects.push_back(translator.object(o));
+            }
+            break;
         }
     }
     auto blueprint =
         Blueprint::compile(world, file, std::make_shared<Json>(Json{{"objects", objects}}));
-    return blueprint->build(world, nullptr);
+    std::vector<GameObject*> roots = blueprint->build(world, nullptr);
+    for (const auto& [root, layer] : terrain) {
+        fillTerrain(world, map, *layer, *roots[root]);
+    }
+    return roots;
 }
 
 } // namespace bb

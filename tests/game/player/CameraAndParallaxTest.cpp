@@ -1,0 +1,108 @@
+#include "engine/EngineSetup.h"
+#include "engine/render/Camera.h"
+#include "game/GameComponents.h"
+#include "game/player/CameraFollow.h"
+#include "game/player/ParallaxEffect.h"
+#include "tests/support/TestData.h"
+
+#include <gtest/gtest.h>
+
+namespace bb::test {
+namespace {
+
+class CameraAndParallax : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        registerEngineComponents();
+        registerGameComponents();
+        camera.addComponent<Camera>();
+    }
+    ParallaxEffect& parallax(std::vector<float> layerXs, float scale, float reduction,
+                             float smoothing) {
+        auto* p = world.createObject("Parallax").addComponent<ParallaxEffect>();
+        for (float x : layerXs) {
+            GameObject& layer = world.createObject("Layer");
+            layer.transform().localPosition = {x, 4, 1};
+            p->backgrounds.emplace_back(&layer);
+        }
+        p->parallaxScale = scale;
+        p->parallaxReductionFactor = reduction;
+        p->smoothing = smoothing;
+        return *p;
+    }
+    float layerX(ParallaxEffect& p, std::size_t i) {
+        return p.backgrounds[i]->transform().position().x;
+    }
+    void moveCameraAndRun(float dx, float dt) {
+        camera.transform().localPosition.x += dx;
+        world.runFrame(dt);
+    }
+    TestData data;
+    World world{data.root()};
+    GameObject& camera = world.createObject("Main Camera");
+};
+
+TEST_F(CameraAndParallax, CameraEasesSevenHundredthsSidewaysAndLocksTwoAboveTheTarget) {
+    auto* follow = camera.addComponent<CameraFollow>();
+    GameObject& hero = world.createObject("Hero");
+    hero.transform().localPosition = {100, 3, 0};
+    follow->FollowedObject = &hero;
+    world.runFrame(frame60);
+    EXPECT_EQ(camera.transform().position(), (Vec3{7, 5, -3}));
+    world.runFrame(frame60);
+    EXPECT_NEAR(camera.transform().position().x, 7 + 93 * 0.07f, 1e-4);
+}
+
+TEST_F(CameraAndParallax, LayersMoveByTheirShareOfTheCameraMotion) {
+    struct Case {
+        float scale, reduction, smoothing, dt;
+        std::vector<float> expected; // layer x after the camera moved 10 right, from 0, 0, 0
+    };
+    const Case cases[] = {
+        {0, 0.5f, 100, 0.02f, {0, 0, 0}},    // no scale: nothing moves
+        {-0.5f, 0, 100, 0.02f, {5, 5, 5}},   // no reduction: all by the same amount
+        {-0.5f, 1, 100, 0.02f, {5, 10, 15}}, // entry i moves (1 + i) times the base
+        {-0.5f, 0, 10, 0.02f, {1, 1, 1}},    // smoothing x dt = 0.2 of the way
+    };
+    for (const auto& c : cases) {
+        TestData d;
+        World w(d.root());
+        GameObject& cam = w.createObject("Main Camera");
+        cam.addComponent<Camera>();
+        auto* p = w.createObject("Parallax").addComponent<ParallaxEffect>();
+        for (int i = 0; i < 3; ++i) {
+            GameObject& layer = w.createObject("Layer");
+            layer.transform().localPosition = {0, 4, 1};
+            p->backgrounds.emplace_back(&layer);
+        }
+        p->parallaxScale = c.scale;
+        p->parallaxReductionFactor = c.reduction;
+        p->smoothing = c.smoothing;
+        w.runFrame(c.dt); // start: the camera position is taken
+        cam.transform().localPosition.x = 10;
+        w.runFrame(c.dt);
+        for (std::size_t i = 0; i < 3; ++i) {
+            const Vec3 at = p->backgrounds[i]->transform().position();
+            EXPECT_NEAR(at.x, c.expected[i], 1e-4) << "scale " << c.scale << " layer " << i;
+            EXPECT_EQ(at.y, 4);
+            EXPECT_EQ(at.z, 1);
+        }
+        w.runFrame(c.dt);
+        EXPECT_NEAR(p->backgrounds[0]->transform().position().x, c.expected[0], 1e-4)
+            << "a frame without camera motion leaves the layers where they are";
+    }
+}
+
+TEST_F(CameraAndParallax, AnEmptyListOnlyFollowsTheCamera) {
+    ParallaxEffect& p = parallax({}, -0.5f, 1, 100);
+    world.runFrame(frame60);
+    moveCameraAndRun(4, frame60);
+    EXPECT_TRUE(p.backgrounds.empty());
+    ParallaxEffect& q = parallax({0}, -1, 0, 100);
+    world.runFrame(frame60);
+    moveCameraAndRun(2, frame60);
+    EXPECT_NEAR(layerX(q, 0), 2, 1e-4) << "motion measured from the previous frame only";
+}
+
+} // namespace
+} // namespace bb::test
