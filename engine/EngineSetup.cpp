@@ -1,5 +1,7 @@
 #include "engine/EngineSetup.h"
 
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimationModule.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/World.h"
@@ -20,6 +22,7 @@ namespace bb {
 void registerEngineComponents() {
     registerAudioComponents();
     registerRenderComponents();
+    registerAnimationComponents();
 }
 
 void installEngineModules(World& world, const RunOptions& options, Window* window) {
@@ -34,6 +37,7 @@ void installEngineModules(World& world, const RunOptions& options, Window* windo
     // A sound device only for a windowed run; headless runs mix silently.
     world.addModule(std::make_unique<AudioModule>(world, window != nullptr && !options.headless));
     world.addModule(std::make_unique<Localisation>(world));
+    world.addModule(std::make_unique<AnimationModule>(world));
     if (window != nullptr && window->renderer() != nullptr) {
         auto render = std::make_unique<RenderModule>(world, window->renderer());
         render->setFrameStatsKey([keys] { return keys->keyDown(SDLK_F3); });

@@ -1,0 +1,37 @@
+#include "engine/animation/AnimationModule.h"
+
+#include "engine/core/World.h"
+
+namespace bb {
+
+void AnimationModule::animate(float seconds) {
+    // Refs, not pointers: an event handler may do anything to any object.
+    animators_.clear();
+    for (Animator* a : world_.findObjectsOfType<Animator>()) {
+        animators_.emplace_back(a);
+    }
+    for (const Ref<Animator>& ref : animators_) {
+        Animator* animator = ref.get();
+        if (animator == nullptr || !animator->started_ || !animator->isActiveAndEnabled()) {
+            continue;
+        }
+        crossed_.clear();
+        animator->advance(seconds, crossed_);
+        if (crossed_.empty()) {
+            continue;
+        }
+        // The pending events point into this controller; keep it alive while they fire.
+        const Asset<AnimatorController> controller = animator->built_;
+        firing_.swap(crossed_);
+        for (const Animator::Pending& pending : firing_) {
+            Animator* live = ref.get();
+            if (live == nullptr || !live->isActiveAndEnabled() || live->built_ != controller) {
+                break;
+            }
+            live->fire(pending);
+        }
+        firing_.clear();
+    }
+}
+
+} // namespace bb

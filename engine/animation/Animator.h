@@ -1,0 +1,146 @@
+#pragma once
+
+#include "engine/animation/AnimatedColor.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/core/Registry.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bb {
+
+/// Plays an animator controller on its object: parameters, one running state per layer,
+/// sprite frames, keyed properties and events. Advanced by the AnimationModule once a frame,
+/// after the every-frame hooks and timed routines; it starts playing after its on-start hook.
+/// Reactivating the object restarts every layer in its default state (parameters keep their
+/// values). Data fields: "controller", "speed".
+class Animator : public Component {
+  public:
+    const Asset<AnimatorController>& controller() const { return controller_; }
+    /// Swaps the controller at run time: parameters whose name and type match keep their
+    /// values, the others take the new defaults; every layer goes to its default state.
+    void setController(Asset<AnimatorController> controller);
+
+    /// Playback speed of every layer (1 = as authored); below 0 counts as 0.
+    float speed() const { return speed_; }
+    void setSpeed(float speed) { speed_ = speed; }
+
+    // Parameters by name. An unknown name, or one of another type, logs one line per name
+    // and animator and changes nothing (reads give 0 or false).
+    void setFloat(std::string_view name, float value);
+    float getFloat(std::string_view name);
+    void setInt(std::string_view name, int value);
+    int getInt(std::string_view name);
+    void setBool(std::string_view name, bool value);
+    bool getBool(std::string_view name);
+    /// A trigger stays set until a transition that tests it is taken.
+    void setTrigger(std::string_view name);
+    void resetTrigger(std::string_view name);
+    bool hasParameter(std::string_view name) const;
+
+    // Layers. Layer 0 is the base; a bad layer index logs once and reads as empty.
+    int layerCount() const;
+    /// The state the layer runs; during a transition, the state it is going to (whose frames
+    /// already show).
+    const std::string& currentStateName(int layer = 0);
+    /// AnimatorController::hashPath("LayerName.StateName") of the current state; 0 if none.
+    std::uint32_t currentStateHash(int layer = 0);
+    /// True for the duration of the transition into the current state.
+    bool isInTransition(int layer = 0);
+    /// Time in the current state over its length; counts passes (2.25 = a quarter into the
+    /// third pass of a loop).
+    float normalizedTime(int layer = 0);
+    float layerWeight(int layer);
+    /// Layer 0 always has weight 1.
+    void setLayerWeight(int layer, float weight);
+
+    /// Jumps to a state with no transition, at a normalised time (for a loop only the
+    /// fraction shows; times past the end of a clip that does not loop show its last frame).
+    /// An event exactly at that time fires on the next advance.
+    void play(std::string_view stateName, int layer = 0, float normalizedTime = 0);
+
+    static void describe(TypeBuilder<Animator>& t);
+
+    void onStart() override;
+    void onEnable() override;
+    void onDisable() override;
+
+  private:
+    friend class AnimationModule;
+
+    struct Value {
+        float number = 0;
+        int whole = 0;
+        bool flag = false;
+    };
+    struct Layer {
+        int state = 0;
+        /// Clip seconds since the state began (counts passes).
+        double time = 0;
+        /// Seconds of the transition into the current state still to run.
+        float transitionLeft = 0;
+        float weight = 1;
+        /// No transition was ready at the last look and neither the parameters nor the
+        /// state have changed since: condition tests can wait for the next change.
+        bool settled = false;
+    };
+    struct TrackBinding {
+        Ref<GameObject> object;
+        Ref<Component> colored;
+        const ColorAccess* color = nullptr;
+        bool bound = false;
+        bool failed = false;
+    };
+
+  public:
+    /// An event whose time the play head crossed, waiting to be fired.
+    struct Pending {
+        const AnimatorState* state;
+        const StateEvent* event;
+    };
+
+  private:
+    /// Builds the run-time state for the controller set now, keeping matching parameters.
+    bool ensureRuntime();
+    void resetLayers();
+    int parameter(std::string_view name, ParameterType type, const char* use);
+    void changed();
+    bool checkLayer(int layer);
+    void reportOnce(const std::string& key, const std::string& message);
+    std::string who() const;
+
+    // Driven by the AnimationModule.
+    void advance(float seconds, std::vector<Pending>& crossed);
+    void advanceLayer(int layer, float seconds, std::vector<Pending>& crossed);
+    const AnimatorTransition* readyTransition(int layer) const;
+    const AnimatorTransition* exitCrossing(int layer, double from, double to, double& at) const;
+    bool conditionsHold(const AnimatorTransition& t) const;
+    void take(int layer, const AnimatorTransition& t, float secondsLeftInFrame);
+    void collect(int layer, double from, double to, bool inclusiveEnd,
+                 std::vector<Pending>& crossed) const;
+    double rate(const AnimatorState& state) const;
+    void applyPose();
+    void applyTrack(const PropertyTrack& track, double localTime, float weight);
+    void fire(const Pending& pending);
+
+    Asset<AnimatorController> controller_;
+    float speed_ = 1;
+
+    Asset<AnimatorController> built_;
+    std::vector<Value> values_;
+    std::vector<Layer> layers_;
+    std::vector<TrackBinding> tracks_;
+    Ref<Component> spriteTarget_;
+    bool spriteLookedUp_ = false;
+    bool poseDirty_ = true;
+    bool started_ = false;
+    bool restartOnEnable_ = false;
+    std::vector<std::string> reported_;
+};
+
+/// Registers the animation component types (Animator).
+void registerAnimationComponents();
+
+} // namespace bb

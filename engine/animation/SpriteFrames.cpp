@@ -1,0 +1,77 @@
+#include "engine/animation/SpriteFrames.h"
+
+#include "engine/animation/AnimatedColor.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace bb {
+
+bool loadAtlasClip(const GameData& data, const std::string& reference, AnimationClip& clip,
+                   std::string& error) {
+    AssetPath path;
+    if (!data.resolveAsset(reference, path, error)) {
+        return false;
+    }
+    if (path.fragment.empty()) {
+        error = "the reference '" + reference + "' must name a clip after '#'";
+        return false;
+    }
+    auto atlas = SpriteAtlas::loadAsset(path, error);
+    if (!atlas) {
+        return false;
+    }
+    const AtlasClip* source = atlas->clip(path.fragment);
+    if (source == nullptr) {
+        error = atlas->file() + ": no clip '" + path.fragment + "'";
+        return false;
+    }
+    if (source->frames.empty() || source->fps <= 0) {
+        error = atlas->file() + ": clip '" + path.fragment + "' has no frames to play";
+        return false;
+    }
+    clip.frames.clear();
+    for (const std::string& name : source->frames) {
+        auto sprite = Sprite::make(atlas, name, error);
+        if (!sprite) {
+            error = atlas->file() + ": clip '" + path.fragment + "': " + error;
+            return false;
+        }
+        clip.frames.push_back(std::move(sprite));
+    }
+    clip.fps = source->fps;
+    clip.loop = source->loop;
+    clip.length = static_cast<float>(source->frames.size()) / source->fps;
+    clip.marks.clear();
+    for (const ClipMark& mark : source->marks) {
+        clip.marks.push_back({mark.name, static_cast<float>(mark.frame) / source->fps});
+    }
+    return true;
+}
+
+Component* findSpriteTarget(GameObject& object, bool inChildren) {
+    return inChildren ? object.getComponentInChildren<SpriteRenderer>()
+                      : object.getComponent<SpriteRenderer>();
+}
+
+void showFrame(Component& renderer, const std::shared_ptr<const Sprite>& frame) {
+    auto& sprite = static_cast<SpriteRenderer&>(renderer);
+    // Most frames repeat the last one; skip the shared-pointer copy then.
+    if (sprite.sprite() != frame) {
+        sprite.setSprite(frame);
+    }
+}
+
+void addSpriteColorType() {
+    addAnimatedColorType<SpriteRenderer>(
+        [](const SpriteRenderer& r) {
+            const Color c = r.color();
+            return KeyValue{c.r, c.g, c.b, c.a};
+        },
+        [](SpriteRenderer& r, const KeyValue& v) {
+            r.setColor({v[0], v[1], v[2], v[3]});
+        });
+}
+
+} // namespace bb
