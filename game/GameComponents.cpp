@@ -1,8 +1,12 @@
 #include "game/GameComponents.h"
 
 #include "engine/core/Registry.h"
+#include "game/audio/SoundControl.h"
+#include "game/enemies/Enemy_Class.h"
 #include "game/player/CameraFollow.h"
 #include "game/player/ParallaxEffect.h"
+#include "game/player/TimeControlClass.h"
+#include "game/progress/SaveSystem.h"
 
 namespace bb {
 
@@ -11,6 +15,11 @@ void registerGameComponents() {
         Registry& r = Registry::global();
         r.add<CameraFollow>("CameraFollow");
         r.add<ParallaxEffect>("ParallaxEffect");
+        // Bases before the kinds derived from them: a kind takes its base's fields when added.
+        r.add<Enemy_Class>("Enemy_Class");
+        r.add<SoundControl>("SoundControl");
+        r.add<SaveSystem>("SaveSystem");
+        r.add<TimeControlClass>("TimeControlClass");
         return true;
     }();
     (void)once;

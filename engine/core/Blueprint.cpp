@@ -156,6 +156,10 @@ class Compiler {
             if (component.type == nullptr) {
                 fail(out, "unknown component type '" + typeName + "'");
             }
+            if (!component.type->create) {
+                fail(out, "component type '" + typeName +
+                              "' is a base type: place one of the types derived from it");
+            }
             for (const auto& [key, value] : spec.items()) {
                 if (key == "type") {
                     continue;

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct TypeInfo {
     std::type_index type = typeid(void);
     /// Registered base types, so that a search for a base finds every derived component.
     std::vector<std::type_index> bases;
+    /// Empty for a base type that scenes cannot place on its own (abstract, or a protected
+    /// constructor); its fields and operations still pass to the types derived from it.
     std::function<std::unique_ptr<Component>()> create;
     std::map<std::string, FieldInfo, std::less<>> fields;
     std::map<std::string, std::function<void(Component&)>, std::less<>> operations;
@@ -72,7 +75,9 @@ class Registry {
         info->name = name;
         info->type = std::type_index(typeid(T));
         (info->bases.push_back(std::type_index(typeid(Bases))), ...);
-        info->create = [] { return std::make_unique<T>(); };
+        if constexpr (std::is_default_constructible_v<T>) {
+            info->create = [] { return std::make_unique<T>(); };
+        }
         (inheritFrom(*info, std::type_index(typeid(Bases))), ...);
         TypeInfo& ref = insert(std::move(info));
         TypeBuilder<T> builder(ref);
