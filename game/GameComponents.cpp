@@ -4,8 +4,11 @@
 #include "game/audio/SoundControl.h"
 #include "game/enemies/Enemy_Class.h"
 #include "game/player/CameraFollow.h"
+#include "game/player/MyAxisController.h"
 #include "game/player/ParallaxEffect.h"
+#include "game/player/PlayerController.h"
 #include "game/player/TimeControlClass.h"
+#include "game/player/WalkControl.h"
 #include "game/progress/SaveSystem.h"
 
 namespace bb {
@@ -15,6 +18,12 @@ void registerGameComponents() {
         Registry& r = Registry::global();
         r.add<CameraFollow>("CameraFollow");
         r.add<ParallaxEffect>("ParallaxEffect");
+        r.add<PlayerController>("PlayerController");
+        r.add<MyAxisController>("MyAxisController");
+        r.add<LeftButton>("LeftButton");
+        r.add<RightButton>("RightButton");
+        r.add<AxisController>("AxisController");
+        r.add<PointerEventsController>("PointerEventsController");
         // Bases before the kinds derived from them: a kind takes its base's fields when added.
         r.add<Enemy_Class>("Enemy_Class");
         r.add<SoundControl>("SoundControl");
