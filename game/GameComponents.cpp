@@ -3,10 +3,12 @@
 #include "engine/core/Registry.h"
 #include "game/audio/SoundControl.h"
 #include "game/enemies/Enemy_Class.h"
+#include "game/level/DestroyEffect.h"
 #include "game/player/CameraFollow.h"
 #include "game/player/MyAxisController.h"
 #include "game/player/ParallaxEffect.h"
 #include "game/player/PlayerController.h"
+#include "game/player/ProjectileController.h"
 #include "game/player/TimeControlClass.h"
 #include "game/player/WalkControl.h"
 #include "game/progress/SaveSystem.h"
@@ -19,6 +21,8 @@ void registerGameComponents() {
         r.add<CameraFollow>("CameraFollow");
         r.add<ParallaxEffect>("ParallaxEffect");
         r.add<PlayerController>("PlayerController");
+        r.add<ProjectileController>("ProjectileController");
+        r.add<DestroyEffect>("DestroyEffect");
         r.add<MyAxisController>("MyAxisController");
         r.add<LeftButton>("LeftButton");
         r.add<RightButton>("RightButton");

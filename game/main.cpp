@@ -1,6 +1,8 @@
 #include "engine/EngineSetup.h"
 #include "engine/platform/Runner.h"
 #include "game/GameComponents.h"
+#include "game/GameReport.h"
+#include "game/level/LevelScenes.h"
 
 #include <iostream>
 
@@ -15,5 +17,8 @@ int main(int argc, char** argv) {
     bb::registerEngineComponents();
     bb::registerGameComponents();
     bb::Runner runner;
+    bb::addGameReport(runner);
+    runner.setWorldSetup(
+        [](bb::World& world, const bb::RunOptions&) { bb::addLevelSceneLoader(world); });
     return runner.run(options);
 }

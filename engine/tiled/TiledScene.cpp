@@ -179,12 +179,17 @@ class Translator {
                          {"sortingLayer", layerText(layer, "sortingLayer", "Default")},
                          {"order", layerInt(layer, "order", -100 + index)},
                          {"color", {1, 1, 1, layer.opacity}}};
-        return {{"id", layerId(layer.name)},
-                {"name", layer.name},
-                {"active", layer.visible},
-                {"position",
-                 {layer.offsetX / map_.tileWidth, map_.height - layer.offsetY / map_.tileHeight}},
-                {"components", Json::array({renderer})}};
+        Json spec = {
+            {"id", layerId(layer.name)},
+            {"name", layer.name},
+            {"active", layer.visible},
+            {"position",
+             {layer.offsetX / map_.tileWidth, map_.height - layer.offsetY / map_.tileHeight}},
+            {"components", Json::array({renderer})}};
+        if (layerBool(layer, "collision", true)) {
+            spec["children"] = colliders(layer);
+        }
+        return spec;
     }
 
     /// An image layer: a background picture repeating sideways. The picture is the sprite of
@@ -221,6 +226,55 @@ class Translator {
     }
 
   private:
+    /// The terrain's solid outlines and ledge tops, one child object with a chain each,
+    /// placed so that the chains' origin is the grid's bottom-left corner.
+    Json colliders(const TiledLayer& layer) const {
+        TileGrid solid{layer.width, layer.height, {}};
+        TileGrid ledges{layer.width, layer.height, {}};
+        for (std::uint32_t gid : layer.gids) {
+            const TiledTileset* ts = gid == 0 ? nullptr : map_.tilesetFor(gid);
+            const int local =
+                ts == nullptr ? -1 : static_cast<int>((gid & ~TiledMap::flipBits)) - ts->firstGid;
+            solid.cells.push_back(ts != nullptr && ts->flag(local, "solid"));
+            ledges.cells.push_back(ts != nullptr && ts->flag(local, "oneway"));
+        }
+        const std::string physicsLayer = layerText(layer, "layer", "Ground");
+        if (world_.data().layers().index(physicsLayer) < 0) {
+            throw DataError(where_ + ": property 'layer': unknown physics layer '" + physicsLayer +
+                            "'");
+        }
+        Json children = Json::array();
+        auto add = [&](const std::vector<Vec2>& points, bool loop, const char* kind) {
+            Json list = Json::array();
+            for (const Vec2& p : points) {
+                list.push_back({p.x, p.y});
+            }
+            children.push_back(
+                {{"name", layer.name + " " + kind + " " + std::to_string(children.size())},
+                 {"layer", physicsLayer},
+                 {"position", {0, -layer.height}},
+                 {"components", Json::array({{{"type", "ChainCollider"},
+                                              {"points", list},
+                                              {"friction", 0.8},
+                                              {"loop", loop}}})}});
+        };
+        for (const auto& loop : solidOutlines(solid)) {
+            add(loop, true, "ground");
+        }
+        for (const auto& run : ledgeTops(ledges)) {
+            add(run, false, "ledge");
+        }
+        return children;
+    }
+
+    bool layerBool(const TiledLayer& layer, const char* name, bool fallback) const {
+        const TiledProperty* p = findProperty(layer.properties, name);
+        if (p != nullptr && !p->value.is_boolean()) {
+            throw DataError(where_ + ": property '" + name + "': expected true or false");
+        }
+        return p == nullptr ? fallback : p->value.get<bool>();
+    }
+
     std::string layerText(const TiledLayer& layer, const char* name, const char* fallback) const {
         const TiledProperty* p = findProperty(layer.properties, name);
         if (p == nullptr) {

@@ -1,0 +1,65 @@
+#include "engine/platform/AppEvents.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "game/player/PlayerController.h"
+#include "game/player/TimeControlClass.h"
+
+namespace bb {
+
+void PlayerController::OpenPauseMenu() {
+    TimeControlClass::Pause(world());
+    world().time().setTimeScale(0);
+    GameObject* events = world().find("EventSystem");
+    if (Button_PauseGame) {
+        Button_PauseGame->setInteractable(false);
+    }
+    if (pausemenu) {
+        pausemenu->setActive(true);
+    }
+    GameObject* resume = world().find("Button_Resume");
+    if (events != nullptr && resume != nullptr) {
+        if (auto* system = events->getComponent<EventSystem>()) {
+            system->setSelected(resume);
+        }
+    }
+}
+
+void PlayerController::ResumeGame() {
+    world().time().setTimeScale(1);
+    if (Button_PauseGame) {
+        Button_PauseGame->setInteractable(true);
+    }
+    TimeControlClass::Resume(world());
+    if (pausemenu) {
+        pausemenu->setActive(false);
+    }
+}
+
+void PlayerController::PauseMenuController() {
+    if (ispausemenuopened) {
+        ispausemenuopened = false;
+        ResumeGame();
+    } else {
+        ispausemenuopened = true;
+        OpenPauseMenu();
+    }
+}
+
+void PlayerController::watchApplication() {
+    AppEvents* events = world().module<AppEvents>();
+    if (events == nullptr) {
+        return;
+    }
+    // A player who looks away, leaves the game or loses the gamepad comes back to a paused game.
+    events->subscribe(*this, [this](AppEvent event) {
+        const bool away = event == AppEvent::FocusLost || event == AppEvent::EnteredBackground ||
+                          event == AppEvent::GamepadRemoved;
+        const bool paused = pausemenu && pausemenu->activeSelf();
+        const bool finishing = world().find("MissionCompletedPanel") != nullptr;
+        if (away && !paused && !finishing && world().time().timeScale() > 0) {
+            OpenPauseMenu();
+        }
+    });
+}
+
+} // namespace bb

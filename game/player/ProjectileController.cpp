@@ -1,0 +1,44 @@
+#include "game/player/ProjectileController.h"
+
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "game/enemies/Enemy_Class.h"
+#include "game/player/GameplayBalance.h"
+#include "game/player/PlayerController.h"
+
+namespace bb {
+
+ProjectileController::ProjectileController() : givendamage(GameplayBalance::Damage_ByPlayerArrow) {}
+
+void ProjectileController::onCreate() {
+    myRB = gameObject().getComponent<RigidBody>();
+    player = world().findObjectOfType<PlayerController>();
+    float d = 1;
+    if (player && player->transform().localScale.x < 0) {
+        transform().localRotation += 180;
+        d = -1;
+    }
+    if (myRB) {
+        myRB->addImpulse(Vec2{d, 0} * rocketSpeed);
+    }
+    world().destroy(gameObject(), aliveTime);
+}
+
+void ProjectileController::onTriggerEnter(Collider& other) {
+    GameObject& target = other.gameObject();
+    if (!target.compareTag("Enemy")) {
+        return;
+    }
+    if (auto* enemy = target.getComponent<Enemy_Class>()) {
+        enemy->Damage(static_cast<float>(givendamage));
+        world().destroy(gameObject());
+    }
+}
+
+void ProjectileController::describe(TypeBuilder<ProjectileController>& t) {
+    t.field("rocketSpeed", &ProjectileController::rocketSpeed)
+        .field("aliveTime", &ProjectileController::aliveTime);
+}
+
+} // namespace bb
