@@ -42,6 +42,10 @@ class Collider : public Component {
     Vec2 offset() const { return offset_; }
     void setOffset(Vec2 offset);
     float friction() const { return friction_.value; }
+    /// No friction against steep surfaces (walls, ceilings), so a character pushing into a
+    /// wall slides down it instead of sticking, while still gripping the floor.
+    bool slidesOnWalls() const { return slidesOnWalls_; }
+    void setSlidesOnWalls(bool slides) { slidesOnWalls_ = slides; }
     void setFriction(float friction);
     float restitution() const { return restitution_.value; }
     void setRestitution(float restitution);
@@ -73,7 +77,8 @@ class Collider : public Component {
         t.template field<bool>("isTrigger", &Collider::isTrigger_)
             .template field<Vec2>("offset", &Collider::offset_)
             .template field<NonNegativeFloat>("friction", &Collider::friction_)
-            .template field<NonNegativeFloat>("restitution", &Collider::restitution_);
+            .template field<NonNegativeFloat>("restitution", &Collider::restitution_)
+            .template field<bool>("slidesOnWalls", &Collider::slidesOnWalls_);
     }
 
   private:
@@ -85,6 +90,7 @@ class Collider : public Component {
     Vec2 offset_{};
     NonNegativeFloat friction_{0.4f};
     NonNegativeFloat restitution_{0};
+    bool slidesOnWalls_ = false;
 
     PhysicsWorld* physics_ = nullptr;
     RigidBody* rigid_ = nullptr;

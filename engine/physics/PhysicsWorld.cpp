@@ -188,6 +188,20 @@ void PhysicsWorld::Listener::EndContact(b2Contact* contact) {
     owner_.contactChanged(contact, false);
 }
 
+void PhysicsWorld::Listener::PreSolve(b2Contact* contact, const b2Manifold*) {
+    const Collider* a = colliderOf(contact->GetFixtureA());
+    const Collider* b = colliderOf(contact->GetFixtureB());
+    if ((a == nullptr || !a->slidesOnWalls()) && (b == nullptr || !b->slidesOnWalls())) {
+        return;
+    }
+    b2WorldManifold manifold;
+    contact->GetWorldManifold(&manifold);
+    // Steeper than 45 degrees counts as a wall or a ceiling.
+    if (std::abs(manifold.normal.y) < 0.7071f) {
+        contact->SetFriction(0);
+    }
+}
+
 void PhysicsWorld::contactChanged(b2Contact* contact, bool begin) {
     if (quiet_ > 0) {
         return;

@@ -107,6 +107,7 @@ class PhysicsWorld : public EngineModule {
         explicit Listener(PhysicsWorld& owner) : owner_(owner) {}
         void BeginContact(b2Contact* contact) override;
         void EndContact(b2Contact* contact) override;
+        void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
 
       private:
         PhysicsWorld& owner_;
