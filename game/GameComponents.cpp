@@ -2,6 +2,7 @@
 
 #include "engine/core/Registry.h"
 #include "game/audio/SoundControl.h"
+#include "game/enemies/EnemyInsanstiate.h"
 #include "game/enemies/Enemy_Class.h"
 #include "game/level/DestroyEffect.h"
 #include "game/player/CameraFollow.h"
@@ -30,6 +31,7 @@ void registerGameComponents() {
         r.add<PointerEventsController>("PointerEventsController");
         // Bases before the kinds derived from them: a kind takes its base's fields when added.
         r.add<Enemy_Class>("Enemy_Class");
+        r.add<EnemyInsanstiate>("EnemyInsanstiate");
         r.add<SoundControl>("SoundControl");
         r.add<SaveSystem>("SaveSystem");
         r.add<TimeControlClass>("TimeControlClass");
