@@ -19,6 +19,9 @@ std::uint32_t bigEndian(const unsigned char* p) {
 } // namespace
 
 Picture::~Picture() {
+    if (decoding_.valid()) {
+        pixels_ = decoding_.get();
+    }
     releasePixels();
 }
 
@@ -52,27 +55,40 @@ std::shared_ptr<Picture> Picture::open(const std::filesystem::path& file, std::s
     picture->width_ = static_cast<int>(w);
     picture->height_ = static_cast<int>(h);
     if (pixelsWanted()) {
-        picture->pixels();
+        // Sheets decode on worker threads while the scene goes on loading: a level's first
+        // frame waits for the slowest sheet instead of all of them in a row.
+        Picture* p = picture.get();
+        p->decoding_ =
+            std::async(std::launch::async, [p] { return decode(p->file_, p->decodeError_); });
     }
     return picture;
+}
+
+SDL_Surface* Picture::decode(const std::filesystem::path& file, std::string& error) {
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    if (loaded == nullptr) {
+        error = std::string("cannot decode the image") + ": " + IMG_GetError();
+        return nullptr;
+    }
+    // One layout for every sheet: textures and pixel reads need no format cases.
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (converted == nullptr) {
+        error = std::string("cannot convert the image") + ": " + SDL_GetError();
+    }
+    return converted;
 }
 
 SDL_Surface* Picture::pixels() const {
     if (pixels_ != nullptr || failed_) {
         return pixels_;
     }
-    SDL_Surface* loaded = IMG_Load(file_.string().c_str());
-    if (loaded == nullptr) {
-        failed_ = true;
-        Log::line("cannot decode the image '" + name_ + "': " + IMG_GetError());
-        return nullptr;
-    }
-    // One layout for every sheet: textures and pixel reads need no format cases.
-    pixels_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    pixels_ = decoding_.valid() ? decoding_.get() : decode(file_, decodeError_);
     if (pixels_ == nullptr) {
         failed_ = true;
-        Log::line("cannot convert the image '" + name_ + "': " + SDL_GetError());
+        // "cannot decode the image 'NAME': why"
+        const auto colon = decodeError_.find(':');
+        Log::line(decodeError_.substr(0, colon) + " '" + name_ + "'" + decodeError_.substr(colon));
     }
     return pixels_;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -28,8 +29,8 @@ class Picture {
     /// The decoded pixels, decoded on the first call. Null (with one log line naming the file)
     /// when the file cannot be decoded.
     SDL_Surface* pixels() const;
-    /// Whether the pixels are in memory now.
-    bool decoded() const { return pixels_ != nullptr; }
+    /// Whether the pixels are in memory, or on their way from a decode already started.
+    bool decoded() const { return pixels_ != nullptr || decoding_.valid(); }
     /// Frees the decoded pixels (the renderer keeps a texture instead).
     void releasePixels() const;
 
@@ -40,11 +41,16 @@ class Picture {
 
   private:
     Picture() = default;
+    /// Decodes and converts the file; safe on any thread (it touches nothing shared).
+    static SDL_Surface* decode(const std::filesystem::path& file, std::string& error);
     std::filesystem::path file_;
     std::string name_;
     int width_ = 0;
     int height_ = 0;
     mutable SDL_Surface* pixels_ = nullptr;
+    // A decode started when the picture was opened, running beside the scene load.
+    mutable std::future<SDL_Surface*> decoding_;
+    mutable std::string decodeError_;
     mutable bool failed_ = false;
 };
 
