@@ -1,0 +1,71 @@
+#include "engine/EngineSetup.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/platform/Runner.h"
+#include "game/GameComponents.h"
+#include "game/level/LevelScenes.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace bb {
+namespace {
+
+std::unique_ptr<World> levelWorld() {
+    static const bool once = [] {
+        registerEngineComponents();
+        registerGameComponents();
+        Log::setEcho(false);
+        return true;
+    }();
+    (void)once;
+    auto world = std::make_unique<World>(BLADEBOW_DATA_DIR, 3);
+    RunOptions options;
+    options.headless = true;
+    installEngineModules(*world, options, nullptr);
+    addLevelSceneLoader(*world);
+    std::string error;
+    world->loadBuildList(error);
+    return world;
+}
+
+// Loading the level-1 scene from its Tiled map (the map file already read once, as on a
+// restart; the first load of a run also reads and checks it).
+void LevelOneLoad(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = levelWorld();
+        std::string error;
+        world->data().json("levels/level01.tmj", error);
+        state.ResumeTiming();
+        world->loadScene(1, error);
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(LevelOneLoad)->Unit(benchmark::kMillisecond);
+
+// Level 1 headless with the hero running and jumping: physics, hooks, animators, camera and
+// parallax, no drawing. Reports simulated frames per second of one core.
+void LevelOneFrames(benchmark::State& state) {
+    auto world = levelWorld();
+    std::string error;
+    world->loadScene(1, error);
+    InputScript script;
+    loadInputScript(std::filesystem::path(BLADEBOW_SOURCE_DIR) / "bench/level01_run.txt", script,
+                    error);
+    world->module<Input>()->playScript(std::move(script));
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        world->runFrame(1.0f / 60.0f);
+        ++frames;
+    }
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(LevelOneFrames)->Iterations(3600);
+
+} // namespace
+} // namespace bb
