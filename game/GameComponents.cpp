@@ -4,6 +4,7 @@
 #include "game/audio/SoundControl.h"
 #include "game/enemies/EnemyInsanstiate.h"
 #include "game/enemies/Enemy_Class.h"
+#include "game/level/DeathZoneScript.h"
 #include "game/level/DestroyEffect.h"
 #include "game/player/CameraFollow.h"
 #include "game/player/MyAxisController.h"
@@ -24,6 +25,7 @@ void registerGameComponents() {
         r.add<PlayerController>("PlayerController");
         r.add<ProjectileController>("ProjectileController");
         r.add<DestroyEffect>("DestroyEffect");
+        r.add<DeathZoneScript>("DeathZoneScript");
         r.add<MyAxisController>("MyAxisController");
         r.add<LeftButton>("LeftButton");
         r.add<RightButton>("RightButton");
