@@ -369,31 +369,8 @@ void World::endLoad(bool keep) {
     }
 }
 
-std::shared_ptr<const Blueprint> World::sceneBlueprint(const std::string& file,
-                                                       std::string& error) {
-    if (auto it = blueprints_.find(file); it != blueprints_.end()) {
-        return it->second;
-    }
-    auto doc = data_.json(file, error);
-    if (!doc) {
-        return nullptr;
-    }
-    try {
-        auto blueprint = Blueprint::compile(*this, file, doc);
-        blueprints_[file] = blueprint;
-        return blueprint;
-    } catch (const DataError& e) {
-        error = e.what();
-        return nullptr;
-    }
-}
-
-std::shared_ptr<const Blueprint> World::templateBlueprint(const std::string& name,
-                                                          std::string& error, int depth) {
-    if (!data_.templateExists(name, error)) {
-        return nullptr;
-    }
-    const std::string file = data_.templatePath(name);
+std::shared_ptr<const Blueprint> World::cachedBlueprint(const std::string& file, std::string& error,
+                                                        int depth, bool oneRoot) {
     if (auto it = blueprints_.find(file); it != blueprints_.end()) {
         return it->second;
     }
@@ -403,7 +380,7 @@ std::shared_ptr<const Blueprint> World::templateBlueprint(const std::string& nam
     }
     try {
         auto blueprint = Blueprint::compile(*this, file, doc, depth);
-        if (blueprint->rootCount() != 1) {
+        if (oneRoot && blueprint->rootCount() != 1) {
             error = file + ": a template holds exactly one object in 'objects'";
             return nullptr;
         }
@@ -413,6 +390,19 @@ std::shared_ptr<const Blueprint> World::templateBlueprint(const std::string& nam
         error = e.what();
         return nullptr;
     }
+}
+
+std::shared_ptr<const Blueprint> World::sceneBlueprint(const std::string& file,
+                                                       std::string& error) {
+    return cachedBlueprint(file, error, 0, false);
+}
+
+std::shared_ptr<const Blueprint> World::templateBlueprint(const std::string& name,
+                                                          std::string& error, int depth) {
+    if (!data_.templateExists(name, error)) {
+        return nullptr;
+    }
+    return cachedBlueprint(data_.templatePath(name), error, depth, true);
 }
 
 Ref<GameObject> World::instantiate(const TemplateRef& templ, Vec3 position) {

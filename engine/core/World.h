@@ -124,6 +124,8 @@ class World {
     void applyPendingScene();
     bool buildScene(const std::string& file, std::string& error);
     void callHook(void (Component::*hook)());
+    std::shared_ptr<const Blueprint> cachedBlueprint(const std::string& file, std::string& error,
+                                                     int depth, bool oneRoot);
 
     GameData data_;
     Time time_;
