@@ -73,10 +73,12 @@ bool Input::keyHeld(SDL_Keycode key) const {
     return key != SDLK_UNKNOWN && contains(frameHeld_, key);
 }
 bool Input::keyDown(SDL_Keycode key) const {
-    return key != SDLK_UNKNOWN && contains(frameDown_, key);
+    const KeySet& down = world_.time().inPhysicsStep() ? stepDown_ : frameDown_;
+    return key != SDLK_UNKNOWN && contains(down, key);
 }
 bool Input::keyUp(SDL_Keycode key) const {
-    return key != SDLK_UNKNOWN && contains(frameUp_, key);
+    const KeySet& up = world_.time().inPhysicsStep() ? stepUp_ : frameUp_;
+    return key != SDLK_UNKNOWN && contains(up, key);
 }
 
 float Input::axis(std::string_view name) const {
@@ -569,6 +571,8 @@ void Input::beginFrame() {
     pendingDown_.clear();
     frameUp_.swap(pendingUp_);
     pendingUp_.clear();
+    stepDown_.insert(stepDown_.end(), frameDown_.begin(), frameDown_.end());
+    stepUp_.insert(stepUp_.end(), frameUp_.begin(), frameUp_.end());
 
     frameButtons_ = buttons_;
     frameButtonDown_ = pendingButtonDown_;
@@ -591,6 +595,14 @@ void Input::beginFrame() {
 
 void Input::animate(float) {
     dispatchUntakenPresses();
+}
+
+void Input::endFrame() {
+    if (stepped_) {
+        stepDown_.clear();
+        stepUp_.clear();
+        stepped_ = false;
+    }
 }
 
 } // namespace bb

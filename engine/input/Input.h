@@ -120,6 +120,8 @@ class Input : public EngineModule {
 
     void beginFrame() override;
     void animate(float seconds) override;
+    void physicsStep(float) override { stepped_ = true; }
+    void endFrame() override;
 
   private:
     struct Pad {
@@ -158,6 +160,10 @@ class Input : public EngineModule {
 
     KeySet held_, pendingDown_, pendingUp_;
     KeySet frameHeld_, frameDown_, frameUp_;
+    // Presses and releases not yet seen by a physics step: a frame may run none, and a press
+    // in it must still reach the next frame's steps.
+    KeySet stepDown_, stepUp_;
+    bool stepped_ = false;
     std::uint8_t scriptButtons_ = 0, buttons_ = 0, pendingButtonDown_ = 0, pendingButtonUp_ = 0;
     std::uint8_t frameButtons_ = 0, frameButtonDown_ = 0, frameButtonUp_ = 0;
     float scriptAxis_ = 0, frameAxis_ = 0;

@@ -192,7 +192,8 @@ TEST_F(InputScriptTest, ScriptTimesCountFromTheFrameItStartsIn) {
 TEST_F(InputScriptTest, ScriptDrivesKeysButtonsAxisAndPointers) {
     InputWorld w;
     InputLog& log = w.log();
-    // Frame n starts at n/60 s; a physics step is due in frames 1 to 4.
+    // Frame n starts at n/60 s; a physics step is due in frames 1 to 4. The press of "d" in
+    // frame 0, which runs no step, still reaches frame 1's step as a press.
     w.input->playScript(parse("0.00 key d down\n"
                               "0.02 key d up\n"
                               "0.02 button AButton down\n"
@@ -207,7 +208,7 @@ TEST_F(InputScriptTest, ScriptDrivesKeysButtonsAxisAndPointers) {
     }
     EXPECT_EQ(log.lines, (std::vector<std::string>{
                              "frame dv= h1.000 ",
-                             "step d= h1.000 ",
+                             "step dv= h1.000 ",
                              "frame d= h1.000 ",
                              "step d^ h-0.500 AButtonv= p0:down@160.0,900.0 ",
                              "frame d^ h-0.500 AButtonv= p0:down@160.0,900.0 ",
