@@ -17,6 +17,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderModule.h"
+#include "engine/screen/Screen.h"
+#include "engine/shatter/ShatterSetup.h"
 #include "engine/tiled/TiledScene.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiInputGlue.h"
@@ -64,6 +66,7 @@ void registerEngineComponents() {
     registerRenderComponents();
     registerAnimationComponents();
     registerUiComponents();
+    registerShatterComponents();
 }
 
 void installEngineModules(World& world, const RunOptions& options, Window* window) {
@@ -71,6 +74,7 @@ void installEngineModules(World& world, const RunOptions& options, Window* windo
                          [](World& w, const std::string& file) { loadTiledScene(w, file); });
     world.addModule(std::make_unique<Prefs>(userFolder(options)));
     world.addModule(std::make_unique<AppEvents>(&world));
+    world.addModule(std::make_unique<Screen>(world, userFolder(options), window != nullptr));
     // Input first among the frame stages: the frame's input is gathered before anything reads it.
     auto input = std::make_unique<Input>(world);
     Input& keys = *input;

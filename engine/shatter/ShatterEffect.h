@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/core/Registry.h"
+#include "engine/physics/PhysicsFields.h"
+
+namespace bb {
+
+/// Breaks its object's sprite into fragments. shatter() cuts the sprite's picture, as drawn
+/// (scale, flips, rotation), into convex pieces; each piece becomes an object of its own
+/// tagged "Destroyable", on the object's physics layer, with a RigidBody and a
+/// PolygonCollider, all children of one new holder object (a FragmentGroup, which draws
+/// them). The object itself is hidden at once and destroyed at the end of the frame.
+/// Fragments start with the object's velocity; pushing them apart is the ExplosionForce's job.
+///
+/// Data: "minPieces", "maxPieces" (how many pieces, drawn from the world's random generator;
+/// 6 to 16, default 6 and 10), "mass" (kg, shared among the pieces by area, default 1),
+/// "dropCollidersAfter" (seconds after which the fragments lose their colliders and fall
+/// away; 0, the default, never), "removeAfter" (seconds after which the holder and its
+/// fragments are destroyed; 0, the default, never).
+/// Operation: "Shatter".
+class ShatterEffect : public Component {
+  public:
+    static constexpr int fewestPieces = 6;
+    static constexpr int mostPieces = 16;
+    static constexpr const char* fragmentTag = "Destroyable";
+
+    /// Breaks the sprite now and returns the holder of the fragments. Null, with a log line,
+    /// when there is nothing to break (no sprite renderer, a picture too small); null without
+    /// one when the object is already broken.
+    GameObject* shatter();
+
+    int minPieces() const { return minPieces_; }
+    int maxPieces() const { return maxPieces_; }
+    /// Both are held within 6 to 16; a minimum above the maximum is swapped.
+    void setPieces(int minPieces, int maxPieces);
+    float mass() const { return mass_.value; }
+    void setMass(float kg);
+    /// Negative times count as 0 (never).
+    void setDropCollidersAfter(float seconds) { dropAfter_.value = seconds > 0 ? seconds : 0; }
+    void setRemoveAfter(float seconds) { removeAfter_.value = seconds > 0 ? seconds : 0; }
+
+    void onCreate() override;
+
+    static void describe(TypeBuilder<ShatterEffect>& t);
+
+  private:
+    void checkPieces();
+
+    int minPieces_ = 6;
+    int maxPieces_ = 10;
+    PositiveFloat mass_{1};
+    NonNegativeFloat dropAfter_{0};
+    NonNegativeFloat removeAfter_{0};
+    bool shattered_ = false;
+};
+
+} // namespace bb
