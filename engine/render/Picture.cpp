@@ -58,8 +58,11 @@ std::shared_ptr<Picture> Picture::open(const std::filesystem::path& file, std::s
         // Sheets decode on worker threads while the scene goes on loading: a level's first
         // frame waits for the slowest sheet instead of all of them in a row.
         Picture* p = picture.get();
-        p->decoding_ =
-            std::async(std::launch::async, [p] { return decode(p->file_, p->decodeError_); });
+        p->decoding_ = std::async(std::launch::async, [p] {
+            SDL_Surface* pixels = decode(p->file_, p->decodeError_);
+            SDL_TLSCleanup(); // SDL's per-thread error text would outlive this worker
+            return pixels;
+        });
     }
     return picture;
 }
