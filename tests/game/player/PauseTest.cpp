@@ -1,0 +1,141 @@
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "game/player/PlayerController.h"
+#include "tests/game/enemies/TestEnemy.h"
+#include "tests/support/GameWorld.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace bb::test {
+namespace {
+
+/// A level in miniature: the hero with its HUD and pause panel, the event system, an enemy
+/// walking and one still waiting behind a spawner.
+struct Level {
+    Level() {
+        registerTestEnemies();
+        game.ground(-20, 20, 0);
+        game.world.instantiate(TemplateRef{"EventSystem"}, {});
+        hero = game.world.instantiate(TemplateRef{"Hero"}, {})->getComponent<PlayerController>();
+        walker = &enemy("Walker");
+        waiting = &enemy("Waiting");
+        waiting->gameObject().setActive(false);
+        game.frames(10);
+    }
+    WalkingEnemy& enemy(const char* name) {
+        GameObject& o = game.world.createObject(name);
+        o.setTag("Enemy");
+        o.transform().localPosition = {8, 0.5f, 0};
+        return *o.addComponent<WalkingEnemy>();
+    }
+    Button& button(const char* name) {
+        GameObject* o = game.world.find(name);
+        EXPECT_NE(o, nullptr) << name;
+        return *o->getComponent<Button>();
+    }
+    bool paused() {
+        const bool frozen = game.world.time().timeScale() == 0;
+        // Every sign of the pause agrees, or the state is broken.
+        EXPECT_EQ(frozen, panelShown());
+        EXPECT_EQ(frozen, !pauseButton().interactable());
+        EXPECT_EQ(frozen, walker->speed == 0);
+        return frozen;
+    }
+    bool panelShown() { return game.world.find("PausePanel") != nullptr; }
+    Button& pauseButton() { return button("Button_PauseTheGame"); }
+    void escape() {
+        Input& input = *game.world.module<Input>();
+        input.pressKey(SDLK_ESCAPE);
+        game.step();
+        input.releaseKey(SDLK_ESCAPE);
+        game.step();
+    }
+
+    GameWorld game;
+    Ref<PlayerController> hero;
+    WalkingEnemy* walker = nullptr;
+    WalkingEnemy* waiting = nullptr;
+};
+
+TEST(Pause, FreezesTheWorldAndStopsTheActiveEnemiesUntilResumed) {
+    Level l;
+    PlayerController* hero = l.hero.get();
+    WalkingEnemy *walker = l.walker, *waiting = l.waiting;
+    ASSERT_FALSE(l.paused());
+    hero->horizontal_axis = 1;
+    hero->ChangeCharacter();
+    ASSERT_FALSE(hero->swordsmanActive());
+    ASSERT_TRUE(l.pauseButton().press());
+
+    ASSERT_TRUE(l.paused());
+    EventSystem& events = *l.game.world.find("EventSystem")->getComponent<EventSystem>();
+    EXPECT_EQ(events.selected(), l.game.world.find("Button_Resume"));
+    EXPECT_FALSE(l.pauseButton().press()) << "the pause button is out of reach while paused";
+    const float x = hero->transform().position().x;
+    l.game.frames(120);
+    EXPECT_EQ(hero->transform().position().x, x) << "no physics while paused";
+    EXPECT_EQ(walker->pauses, 1);
+    EXPECT_EQ(waiting->pauses, 0) << "an enemy behind a spawner is not told";
+
+    ASSERT_TRUE(l.button("Button_Resume").press());
+    EXPECT_FALSE(l.paused());
+    EXPECT_EQ(walker->plays, 1);
+    EXPECT_EQ(walker->speed, walker->chosenSpeed);
+    hero->ChangeCharacter();
+    EXPECT_FALSE(hero->swordsmanActive())
+        << "the switch cooldown stood still through two seconds of pause";
+    l.game.frames(45);
+    hero->ChangeCharacter();
+    EXPECT_TRUE(hero->swordsmanActive());
+
+    waiting->gameObject().setActive(true); // the hero reached its spawner
+    l.game.frames(1);
+    EXPECT_GT(waiting->speed, 0);
+    EXPECT_EQ(waiting->pauses, 0);
+    EXPECT_EQ(waiting->plays, 0);
+}
+
+TEST(Pause, EscapeTogglesAFlagThatOnlyItsOwnPausesSet) {
+    enum Action { Escape, ResumeButton, PauseButton };
+    struct Step {
+        Action action;
+        bool pausedAfter;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        // The resume button leaves the flag set: the next Escape only clears it.
+        {"Escape, resume, Escape, Escape",
+         {{Escape, true}, {ResumeButton, false}, {Escape, false}, {Escape, true}}},
+        // A pause from the on-screen button does not touch the flag.
+        {"pause button, resume, Escape",
+         {{PauseButton, true}, {ResumeButton, false}, {Escape, true}}},
+    };
+    for (const Case& c : cases) {
+        Level l;
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            switch (c.steps[i].action) {
+            case Escape:
+                l.escape();
+                break;
+            case ResumeButton:
+                l.button("Button_Resume").press();
+                break;
+            case PauseButton:
+                l.pauseButton().press();
+                break;
+            }
+            l.game.frames(5);
+            EXPECT_EQ(l.paused(), c.steps[i].pausedAfter) << c.name << ", step " << i + 1;
+        }
+    }
+}
+
+} // namespace
+} // namespace bb::test
