@@ -598,7 +598,8 @@ void Input::animate(float) {
 }
 
 void Input::endFrame() {
-    if (stepped_) {
+    // While the game is paused no step will come: a press then is not kept for later.
+    if (stepped_ || world_.time().timeScale() == 0) {
         stepDown_.clear();
         stepUp_.clear();
         stepped_ = false;

@@ -161,7 +161,7 @@ class Input : public EngineModule {
     KeySet held_, pendingDown_, pendingUp_;
     KeySet frameHeld_, frameDown_, frameUp_;
     // Presses and releases not yet seen by a physics step: a frame may run none, and a press
-    // in it must still reach the next frame's steps.
+    // in it must still reach the next frame's steps (but not across a pause).
     KeySet stepDown_, stepUp_;
     bool stepped_ = false;
     std::uint8_t scriptButtons_ = 0, buttons_ = 0, pendingButtonDown_ = 0, pendingButtonUp_ = 0;

@@ -7,7 +7,10 @@
 #include "engine/platform/Runner.h"
 #include "game/GameComponents.h"
 
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <unistd.h>
 
 namespace bb::test {
 
@@ -19,8 +22,12 @@ class GameWorld {
         registerGameComponents();
         RunOptions options;
         options.headless = true;
+        // Tests run in parallel processes: each world keeps its saved values to itself.
+        options.userDir = userDir.path.string();
         installEngineModules(world, options, nullptr);
     }
+    GameWorld(const GameWorld&) = delete;
+    GameWorld& operator=(const GameWorld&) = delete;
 
     /// A static block of ground: its top edge at `top`, from x0 to x1.
     GameObject& ground(float x0, float x1, float top) {
@@ -39,6 +46,19 @@ class GameWorld {
     /// Exactly one physics step per call.
     void step() { world.runFrame(Time::fixedDeltaTime); }
 
+    /// Removed after the world, whose preference store writes on its way out.
+    struct UserDir {
+        std::filesystem::path path = [] {
+            static int counter = 0;
+            return std::filesystem::temp_directory_path() /
+                   ("bladebow-user-" + std::to_string(::getpid()) + "-" +
+                    std::to_string(counter++));
+        }();
+        ~UserDir() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    } userDir;
     World world{BLADEBOW_DATA_DIR, 7};
 };
 
