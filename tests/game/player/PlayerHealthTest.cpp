@@ -5,6 +5,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Runner.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/audio/SoundControl.h"
@@ -149,11 +150,25 @@ TEST(HeroHealth, AddHealthStopsAtTheCeiling) {
 // ---- death and revival ----
 
 TEST(HeroDeath, ADeathZoneKillsSilentlyAndAnyOtherCauseWithAnimationAndMoan) {
-    for (const bool zone : {true, false}) {
-        // No ground: the hero falls into the zone below, or is hit by a fire in the air.
-        Stage s({0, 0, 0}, false);
+    struct Case {
+        const char* zone; // a death-zone template below the hero, or none: a fire hits it
+        const char* picture;
+    };
+    const Case cases[] = {{"DeathZone_Water", "water"},
+                          {"DeathZone_Lava", "lava"},
+                          {"DeathZone_Spikes", "spikes_pit"},
+                          {nullptr, nullptr}};
+    for (const Case& c : cases) {
+        const std::string label = c.zone != nullptr ? c.zone : "fire";
+        const bool zone = c.zone != nullptr;
+        Stage s({0, 0, 0}, false); // no ground: the hero falls
         if (zone) {
-            s.game.world.instantiate(TemplateRef{"DeathZone_Water"}, {0, -4, 0});
+            Ref<GameObject> z = s.game.world.instantiate(TemplateRef{c.zone}, {0, -4, 0});
+            ASSERT_TRUE(z) << label;
+            EXPECT_TRUE(z->compareTag("DeathZone")) << label;
+            auto* picture = z->getComponentInChildren<SpriteRenderer>();
+            ASSERT_NE(picture, nullptr) << label;
+            EXPECT_EQ(picture->sprite()->name(), c.picture) << label;
         } else {
             GameObject& fire = s.game.world.createObject("Fire");
             s.seconds(0.3f);
@@ -166,15 +181,14 @@ TEST(HeroDeath, ADeathZoneKillsSilentlyAndAnyOtherCauseWithAnimationAndMoan) {
                 deathAt = s.game.world.time().time();
             }
         }
-        ASSERT_GE(deathAt, 0) << (zone ? "the zone kills" : "5000 kills");
+        ASSERT_GE(deathAt, 0) << label << " kills";
         s.game.frames(1);
-        EXPECT_EQ(s.anim().getBool("IsDead"), !zone) << (zone ? "zone" : "fire");
-        EXPECT_EQ(s.anim().currentStateName(0) == "Death", !zone) << (zone ? "zone" : "fire");
-        EXPECT_EQ(s.moaning(), !zone) << (zone ? "zone" : "fire");
-        ASSERT_GT(s.untilRevived(), 0) << (zone ? "zone" : "fire");
-        EXPECT_NEAR(s.game.world.time().time() - deathAt, 0.8, 1.5 / 60)
-            << (zone ? "zone" : "fire");
-        EXPECT_FALSE(s.anim().getBool("IsDead"));
+        EXPECT_EQ(s.anim().getBool("IsDead"), !zone) << label;
+        EXPECT_EQ(s.anim().currentStateName(0) == "Death", !zone) << label;
+        EXPECT_EQ(s.moaning(), !zone) << label;
+        ASSERT_GT(s.untilRevived(), 0) << label;
+        EXPECT_NEAR(s.game.world.time().time() - deathAt, 0.8, 1.5 / 60) << label;
+        EXPECT_FALSE(s.anim().getBool("IsDead")) << label;
     }
 }
 
