@@ -244,6 +244,19 @@ void RenderModule::drawSpriteItem(const DrawItem& item) {
     if (w < 1) {
         return;
     }
+    if (r.span() > 0) {
+        // A strip of repeats over the span; the last one is cut to fit.
+        const float spanPx = r.span() * k;
+        const float stripLeft = at.x - (mirrorX ? 1 - fx : fx) * spanPx;
+        for (float x = stripLeft; x < stripLeft + spanPx - 0.5f; x += w) {
+            const float part = std::min(w, stripLeft + spanPx - x);
+            SDL_Rect cut = src;
+            cut.w = std::max(1, static_cast<int>(std::lround(src.w * part / w)));
+            const SDL_FRect dst{x, at.y - pivot.y, part, h};
+            blit(tex, cut, dst, r.color(), 0, nullptr, mirrorX, mirrorY);
+        }
+        return;
+    }
     // Repeats across the visible width, lined up on the object's position.
     const float left = at.x - pivot.x;
     float x = left + std::floor((0 - left) / w) * w;

@@ -33,6 +33,10 @@ Rect SpriteRenderer::bounds(Vec2 position, Vec2 scale, float rotationDegrees) co
     const bool mirrorY = flipY_ != (scale.y < 0);
     const float left = -(mirrorX ? 1 - fx : fx) * size.x;
     const float top = (mirrorY ? 1 - fy : fy) * size.y;
+    if (tiled_ && span_ > 0) {
+        const float stripLeft = position.x - (mirrorX ? 1 - fx : fx) * span_;
+        return {stripLeft, position.y + top - size.y, stripLeft + span_, position.y + top};
+    }
     if (tiled_) {
         constexpr float inf = std::numeric_limits<float>::infinity();
         return {-inf, position.y + top - size.y, inf, position.y + top};
@@ -63,7 +67,8 @@ void SpriteRenderer::describe(TypeBuilder<SpriteRenderer>& t) {
         .field("flipX", &SpriteRenderer::flipX_)
         .field("flipY", &SpriteRenderer::flipY_)
         .field("tiled", &SpriteRenderer::tiled_)
-        .field("size", &SpriteRenderer::size_);
+        .field("size", &SpriteRenderer::size_)
+        .field("span", &SpriteRenderer::span_);
 }
 
 } // namespace bb

@@ -34,6 +34,10 @@ class SpriteRenderer : public Component {
     /// Width and height of one repeat in units (tiled mode); 0 keeps the sprite's own.
     Vec2 size() const { return size_; }
     void setSize(Vec2 units) { size_ = units; }
+    /// Tiled mode: the width in units that the repeats fill, centred on the pivot the way one
+    /// picture that wide would be (a strip of water across a pit); 0 repeats without end.
+    float span() const { return span_; }
+    void setSpan(float units) { span_ = units < 0 ? 0 : units; }
 
     /// The picture's size in units at this scale, tiled size applied.
     Vec2 drawnSize(Vec2 scale) const;
@@ -50,6 +54,7 @@ class SpriteRenderer : public Component {
     bool flipX_ = false;
     bool flipY_ = false;
     bool tiled_ = false;
+    float span_ = 0;
     Vec2 size_{};
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/render/SpriteAtlas.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/TileLayerRenderer.h"
 #include "engine/render/TileSet.h"
 #include "engine/tiled/TerrainOutline.h"
@@ -451,6 +452,18 @@ class Translator {
 
 namespace {
 
+/// A rectangle's repeating pictures (water across a pit) fill its width.
+void fitRepeatingPictures(GameObject& object, float width) {
+    for (SpriteRenderer* r : object.getComponents<SpriteRenderer>()) {
+        if (r->tiled()) {
+            r->setSpan(width);
+        }
+    }
+    for (GameObject* child : object.children()) {
+        fitRepeatingPictures(*child, width);
+    }
+}
+
 /// Hands each tile layer's grid and tile sets to its renderer.
 void fillTerrain(World& world, const TiledMap& map, const TiledLayer& layer, GameObject& object) {
     auto* renderer = object.getComponent<TileLayerRenderer>();
@@ -477,6 +490,7 @@ std::vector<GameObject*> loadTiledScene(World& world, const std::string& file) {
     Translator translator(world, map);
     Json objects = Json::array();
     std::vector<std::pair<std::size_t, const TiledLayer*>> terrain; // root index, layer
+    std::vector<std::pair<std::size_t, float>> strips;              // root index, width
     for (std::size_t i = 0; i < map.layers.size(); ++i) {
         const TiledLayer& layer = map.layers[i];
         const int index = static_cast<int>(i);
@@ -490,6 +504,10 @@ std::vector<GameObject*> loadTiledScene(World& world, const std::string& file) {
             break;
         case TiledLayer::Kind::Objects:
             for (const auto& o : layer.objects) {
+                if (o.width > 0 && o.height > 0 && !o.point) {
+                    strips.emplace_back(objects.size(),
+                                        o.width / static_cast<float>(map.tileWidth));
+                }
                 objects.push_back(translator.object(o));
             }
             break;
@@ -500,6 +518,9 @@ std::vector<GameObject*> loadTiledScene(World& world, const std::string& file) {
     std::vector<GameObject*> roots = blueprint->build(world, nullptr);
     for (const auto& [root, layer] : terrain) {
         fillTerrain(world, map, *layer, *roots[root]);
+    }
+    for (const auto& [root, width] : strips) {
+        fitRepeatingPictures(*roots[root], width);
     }
     return roots;
 }
