@@ -1,5 +1,7 @@
 #include "engine/tiled/TiledScene.h"
 
+#include "engine/EngineSetup.h"
+#include "engine/render/SpriteRenderer.h"
 #include "tests/engine/core/Probe.h"
 #include "tests/support/TestData.h"
 
@@ -65,6 +67,20 @@ TEST_F(TiledScene, ObjectsPlaceTemplatesAtTheirPointsWithPropertiesAsFields) {
     ASSERT_EQ(other->waypoints.size(), 2u);
     EXPECT_EQ(other->waypoints[0].get(), a);
     EXPECT_EQ(other->label, "marker") << "fields no property sets keep the template's values";
+}
+
+TEST_F(TiledScene, ARectangleMakesTheTemplatesRepeatingPicturesFillItsWidth) {
+    registerEngineComponents();
+    data.write("resources/Strip.json", R"({"objects": [{"name": "Strip", "children": [
+        {"name": "Picture", "components": [{"type": "SpriteRenderer", "tiled": true}]},
+        {"name": "Plain", "components": [{"type": "SpriteRenderer"}]}]}]})");
+    writeMap(
+        R"({"id": 3, "name": "Pit", "type": "Strip", "x": 96, "y": 384, "width": 288, "height": 96})");
+    World world(data.root());
+    ASSERT_EQ(load(world), "");
+    EXPECT_EQ(world.find("Picture")->getComponent<SpriteRenderer>()->span(), 3);
+    EXPECT_EQ(world.find("Plain")->getComponent<SpriteRenderer>()->span(), 0)
+        << "only repeating ones";
 }
 
 TEST_F(TiledScene, BadObjectsAreRefusedNamingMapObjectAndProperty) {
