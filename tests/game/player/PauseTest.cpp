@@ -100,7 +100,7 @@ TEST(Pause, FreezesTheWorldAndStopsTheActiveEnemiesUntilResumed) {
 }
 
 TEST(Pause, EscapeTogglesAFlagThatOnlyItsOwnPausesSet) {
-    enum Action { Escape, ResumeButton, PauseButton };
+    enum Action { Escape, ResumeButton, PauseButton, EscapeWhilePaused };
     struct Step {
         Action action;
         bool pausedAfter;
@@ -113,6 +113,15 @@ TEST(Pause, EscapeTogglesAFlagThatOnlyItsOwnPausesSet) {
         // The resume button leaves the flag set: the next Escape only clears it.
         {"Escape, resume, Escape, Escape",
          {{Escape, true}, {ResumeButton, false}, {Escape, false}, {Escape, true}}},
+        // No physics steps run while paused, so an Escape then is never read.
+        {"Escape, Escape while paused, resume, Escape, Escape",
+         {{Escape, true},
+          {EscapeWhilePaused, true},
+          {ResumeButton, false},
+          {Escape, false},
+          {Escape, true}}},
+        {"pause button, Escape while paused, resume",
+         {{PauseButton, true}, {EscapeWhilePaused, true}, {ResumeButton, false}}},
         // A pause from the on-screen button does not touch the flag.
         {"pause button, resume, Escape",
          {{PauseButton, true}, {ResumeButton, false}, {Escape, true}}},
@@ -122,6 +131,7 @@ TEST(Pause, EscapeTogglesAFlagThatOnlyItsOwnPausesSet) {
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             switch (c.steps[i].action) {
             case Escape:
+            case EscapeWhilePaused:
                 l.escape();
                 break;
             case ResumeButton:
