@@ -98,21 +98,21 @@ bool convert(const void* data, int byteCount, SDL_AudioFormat format, int source
 bool decodeWav(const std::vector<unsigned char>& bytes, std::vector<float>& out,
                std::string& error) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (rw == nullptr || SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length) == nullptr) {
+    if (rw == nullptr || SDL_LoadWAV_RW(rw, 1, &wav, &buffer, &length) == nullptr) {
         error = std::string("not a readable WAV file: ") + SDL_GetError();
         return false;
     }
-    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    const int frameBytes = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
     if (frameBytes <= 0 || length < static_cast<Uint32>(frameBytes)) {
         SDL_FreeWAV(buffer);
         error = "the WAV file holds no samples";
         return false;
     }
-    const bool ok = convert(buffer, static_cast<int>(length), spec.format, spec.channels, spec.freq,
-                            out, error);
+    const bool ok =
+        convert(buffer, static_cast<int>(length), wav.format, wav.channels, wav.freq, out, error);
     SDL_FreeWAV(buffer);
     return ok;
 }

@@ -31,20 +31,20 @@ class Compiler {
     Compiler(World& world, const std::string& file, int depth)
         : world_(world), file_(file), depth_(depth) {}
 
-    Blueprint::ObjectSpec object(const Json& spec) {
-        if (!spec.is_object()) {
+    Blueprint::ObjectPlan object(const Json& entry) {
+        if (!entry.is_object()) {
             throw DataError(file_ + ": every object must be a JSON object");
         }
-        Blueprint::ObjectSpec out;
+        Blueprint::ObjectPlan out;
         const Json* components = nullptr;
         const Json* children = nullptr;
         out.label = "object";
-        if (auto it = spec.find("name"); it != spec.end() && it->is_string()) {
+        if (auto it = entry.find("name"); it != entry.end() && it->is_string()) {
             out.label = it->get<std::string>();
-        } else if (auto t = spec.find("template"); t != spec.end() && t->is_string()) {
+        } else if (auto t = entry.find("template"); t != entry.end() && t->is_string()) {
             out.label = t->get<std::string>();
         }
-        for (const auto& [key, value] : spec.items()) {
+        for (const auto& [key, value] : entry.items()) {
             const std::string_view k = key;
             if (k == "name" || k == "tag" || k == "id") {
                 (k == "name" ? out.name : k == "tag" ? out.tag : out.id) = text(out, key, value);
@@ -102,18 +102,18 @@ class Compiler {
     }
 
   private:
-    [[noreturn]] void fail(const Blueprint::ObjectSpec& o, const std::string& what) const {
+    [[noreturn]] void fail(const Blueprint::ObjectPlan& o, const std::string& what) const {
         throw DataError(file_ + ": object '" + o.label + "': " + what);
     }
 
-    std::string text(const Blueprint::ObjectSpec& o, const std::string& key, const Json& v) const {
+    std::string text(const Blueprint::ObjectPlan& o, const std::string& key, const Json& v) const {
         if (!v.is_string()) {
             fail(o, "field '" + key + "': expected a text");
         }
         return v.get<std::string>();
     }
 
-    Vec3 numbers(const Blueprint::ObjectSpec& o, const std::string& key, const Json& v) const {
+    Vec3 numbers(const Blueprint::ObjectPlan& o, const std::string& key, const Json& v) const {
         const bool ok =
             v.is_array() && (v.size() == 2 || v.size() == 3) &&
             std::all_of(v.begin(), v.end(), [](const Json& e) { return e.is_number(); });
@@ -123,7 +123,7 @@ class Compiler {
         return {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : 0.0f};
     }
 
-    std::shared_ptr<const Blueprint> placed(const Blueprint::ObjectSpec& o, const Json& v) {
+    std::shared_ptr<const Blueprint> placed(const Blueprint::ObjectPlan& o, const Json& v) {
         if (!v.is_string()) {
             fail(o, "field 'template': expected a template name");
         }
@@ -142,17 +142,17 @@ class Compiler {
         return blueprint;
     }
 
-    void readComponents(Blueprint::ObjectSpec& out, const Json& list) {
+    void readComponents(Blueprint::ObjectPlan& out, const Json& list) {
         if (!list.is_array()) {
             fail(out, "field 'components': expected a list");
         }
-        for (const Json& spec : list) {
-            auto type = spec.is_object() ? spec.find("type") : spec.end();
-            if (!spec.is_object() || type == spec.end() || !type->is_string()) {
+        for (const Json& entry : list) {
+            auto type = entry.is_object() ? entry.find("type") : entry.end();
+            if (!entry.is_object() || type == entry.end() || !type->is_string()) {
                 fail(out, "every component needs a 'type'");
             }
             const std::string& typeName = type->get_ref<const std::string&>();
-            Blueprint::ComponentSpec component{Registry::global().find(typeName), {}, {}};
+            Blueprint::ComponentPlan component{Registry::global().find(typeName), {}, {}};
             if (component.type == nullptr) {
                 fail(out, "unknown component type '" + typeName + "'");
             }
@@ -160,7 +160,7 @@ class Compiler {
                 fail(out, "component type '" + typeName +
                               "' is a base type: place one of the types derived from it");
             }
-            for (const auto& [key, value] : spec.items()) {
+            for (const auto& [key, value] : entry.items()) {
                 if (key == "type") {
                     continue;
                 }
@@ -193,41 +193,41 @@ class Builder {
   public:
     Builder(World& world, const std::string& file) : world_(world), file_(file) {}
 
-    GameObject& create(const Blueprint::ObjectSpec& spec, GameObject* parent) {
-        GameObject& object = spec.placed
-                                 ? *spec.placed->build(world_, parent).front()
-                                 : world_.createObject(spec.name.value_or("object"), parent);
-        if (spec.placed && spec.name) {
-            object.setName(*spec.name);
+    GameObject& create(const Blueprint::ObjectPlan& entry, GameObject* parent) {
+        GameObject& object = entry.placed
+                                 ? *entry.placed->build(world_, parent).front()
+                                 : world_.createObject(entry.name.value_or("object"), parent);
+        if (entry.placed && entry.name) {
+            object.setName(*entry.name);
         }
-        if (spec.tag) {
-            object.setTag(*spec.tag);
+        if (entry.tag) {
+            object.setTag(*entry.tag);
         }
-        if (spec.layer) {
-            object.setLayer(*spec.layer);
+        if (entry.layer) {
+            object.setLayer(*entry.layer);
         }
         Transform& t = object.transform();
-        if (spec.position) {
-            t.localPosition = {spec.position->x, spec.position->y,
-                               spec.z.value_or(t.localPosition.z)};
+        if (entry.position) {
+            t.localPosition = {entry.position->x, entry.position->y,
+                               entry.z.value_or(t.localPosition.z)};
         }
-        if (spec.rotation) {
-            t.localRotation = *spec.rotation;
+        if (entry.rotation) {
+            t.localRotation = *entry.rotation;
         }
-        if (spec.scale) {
-            t.localScale = *spec.scale;
+        if (entry.scale) {
+            t.localScale = *entry.scale;
         }
-        if (spec.active) {
-            object.setActive(*spec.active);
+        if (entry.active) {
+            object.setActive(*entry.active);
         }
-        if (spec.id && !ids_.emplace(*spec.id, Ref<GameObject>(&object)).second) {
-            throw DataError(file_ + ": object '" + spec.label + "': field 'id': '" + *spec.id +
+        if (entry.id && !ids_.emplace(*entry.id, Ref<GameObject>(&object)).second) {
+            throw DataError(file_ + ": object '" + entry.label + "': field 'id': '" + *entry.id +
                             "' is used twice");
         }
-        for (const auto& c : spec.components) {
+        for (const auto& c : entry.components) {
             addComponent(object, c);
         }
-        for (const auto& child : spec.children) {
+        for (const auto& child : entry.children) {
             create(child, &object);
         }
         return object;
@@ -250,22 +250,22 @@ class Builder {
     }
 
   private:
-    void addComponent(GameObject& object, const Blueprint::ComponentSpec& spec) {
+    void addComponent(GameObject& object, const Blueprint::ComponentPlan& entry) {
         Component* component = nullptr;
         // A placed template's own component of this type takes the overrides.
         for (const auto& existing : object.components()) {
-            if (existing->type() == spec.type) {
+            if (existing->type() == entry.type) {
                 component = existing.get();
                 break;
             }
         }
         if (component == nullptr) {
-            component = &object.addComponent(spec.type->create(), spec.type);
+            component = &object.addComponent(entry.type->create(), entry.type);
         }
-        if (spec.enabled) {
-            component->setEnabled(*spec.enabled);
+        if (entry.enabled) {
+            component->setEnabled(*entry.enabled);
         }
-        for (const auto& field : spec.fields) {
+        for (const auto& field : entry.fields) {
             pending_.emplace_back(component, &field);
         }
     }
@@ -300,8 +300,8 @@ std::vector<GameObject*> Blueprint::build(World& world, GameObject* parent) cons
     Builder builder(world, file_);
     std::vector<GameObject*> roots;
     roots.reserve(roots_.size());
-    for (const auto& spec : roots_) {
-        roots.push_back(&builder.create(spec, parent));
+    for (const auto& entry : roots_) {
+        roots.push_back(&builder.create(entry, parent));
     }
     builder.assignFields();
     return roots;

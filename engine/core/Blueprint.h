@@ -25,12 +25,12 @@ class Blueprint {
         const FieldInfo* info;
         const Json* value;
     };
-    struct ComponentSpec {
+    struct ComponentPlan {
         const TypeInfo* type;
         std::optional<bool> enabled;
         std::vector<Field> fields;
     };
-    struct ObjectSpec {
+    struct ObjectPlan {
         std::string label; // for messages: the name, or the template's name
         std::optional<std::string> name, tag, id;
         std::optional<int> layer;
@@ -39,8 +39,8 @@ class Blueprint {
         std::optional<float> z, rotation;
         std::optional<Vec3> scale;
         std::shared_ptr<const Blueprint> placed; // a template placed here
-        std::vector<ComponentSpec> components;
-        std::vector<ObjectSpec> children;
+        std::vector<ComponentPlan> components;
+        std::vector<ObjectPlan> children;
     };
 
     /// Checks the document's structure; throws DataError naming file, object and field.
@@ -53,13 +53,13 @@ class Blueprint {
     std::vector<GameObject*> build(World& world, GameObject* parent) const;
 
     const std::string& file() const { return file_; }
-    const std::vector<ObjectSpec>& roots() const { return roots_; }
+    const std::vector<ObjectPlan>& roots() const { return roots_; }
     std::size_t rootCount() const { return roots_.size(); }
 
   private:
     std::string file_;
     std::shared_ptr<const Json> document_; // owns the values the fields point at
-    std::vector<ObjectSpec> roots_;
+    std::vector<ObjectPlan> roots_;
 };
 
 } // namespace bb

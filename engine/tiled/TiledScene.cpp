@@ -95,9 +95,9 @@ class Translator {
             fail("class '" + o.type + "': " + error);
         }
         const auto& root = blueprint->roots().front();
-        Json spec = {{"id", objectId(o.id)}, {"template", o.type}};
+        Json entry = {{"id", objectId(o.id)}, {"template", o.type}};
         if (!o.name.empty()) {
-            spec["name"] = o.name;
+            entry["name"] = o.name;
         }
         const bool area = o.width > 0 && o.height > 0 && !o.point;
         const Vec2 at =
@@ -106,10 +106,10 @@ class Translator {
         Vec3 scale = root.scale.value_or(Vec3{1, 1, 1});
         bool scaled = false;
         if (o.rotation != 0) {
-            spec["rotation"] = -o.rotation; // Tiled turns clockwise
+            entry["rotation"] = -o.rotation; // Tiled turns clockwise
         }
         if (!o.visible) {
-            spec["active"] = false;
+            entry["active"] = false;
         }
         std::map<std::string, Json> fields; // component -> fields
         std::map<std::pair<std::string, std::string>, std::map<int, Json>> items; // list items
@@ -124,7 +124,7 @@ class Translator {
         for (const auto& p : o.properties) {
             property_ = p.name;
             if (p.name == "active" || p.name == "tag" || p.name == "layer") {
-                spec[p.name] = p.value;
+                entry[p.name] = p.value;
                 continue;
             }
             if (p.name == "z" || p.name == "scaleX" || p.name == "scaleY") {
@@ -158,9 +158,9 @@ class Translator {
             }
             fields[key.first][key.second] = list;
         }
-        spec["position"] = {position.x, position.y, position.z};
+        entry["position"] = {position.x, position.y, position.z};
         if (scaled) {
-            spec["scale"] = {scale.x, scale.y, scale.z};
+            entry["scale"] = {scale.x, scale.y, scale.z};
         }
         if (!fields.empty()) {
             Json components = Json::array();
@@ -168,9 +168,9 @@ class Translator {
                 values["type"] = type;
                 components.push_back(values);
             }
-            spec["components"] = components;
+            entry["components"] = components;
         }
-        return spec;
+        return entry;
     }
 
     /// A tile layer: the drawn terrain (its grid is set after the build, see fillTerrain).
@@ -180,7 +180,7 @@ class Translator {
                          {"sortingLayer", layerText(layer, "sortingLayer", "Default")},
                          {"order", layerInt(layer, "order", -100 + index)},
                          {"color", {1, 1, 1, layer.opacity}}};
-        Json spec = {
+        Json entry = {
             {"id", layerId(layer.name)},
             {"name", layer.name},
             {"active", layer.visible},
@@ -188,9 +188,9 @@ class Translator {
              {layer.offsetX / map_.tileWidth, map_.height - layer.offsetY / map_.tileHeight}},
             {"components", Json::array({renderer})}};
         if (layerBool(layer, "collision", true)) {
-            spec["children"] = colliders(layer);
+            entry["children"] = colliders(layer);
         }
-        return spec;
+        return entry;
     }
 
     /// An image layer: a background picture repeating sideways. The picture is the sprite of
@@ -306,7 +306,7 @@ class Translator {
         throw DataError(where_ + ": property '" + property_ + "': " + what);
     }
 
-    std::pair<const TypeInfo*, const FieldInfo*> findField(const Blueprint::ObjectSpec& root,
+    std::pair<const TypeInfo*, const FieldInfo*> findField(const Blueprint::ObjectPlan& root,
                                                            const PropertyName& name) const {
         if (!name.component.empty()) {
             const TypeInfo* type = Registry::global().find(name.component);
