@@ -1,6 +1,3 @@
-#include "engine/input/Input.h"
-#include "engine/input/InputScript.h"
-#include "game/level/LevelScenes.h"
 #include "game/player/PlayerController.h"
 #include "tests/support/GameWorld.h"
 
@@ -11,16 +8,8 @@ namespace {
 
 TEST(LevelOne, WalkRightJumpTheFirstGapAndWalkBack) {
     GameWorld game;
-    addLevelSceneLoader(game.world);
     std::string error;
-    ASSERT_TRUE(game.world.loadBuildList(error)) << error;
-    ASSERT_TRUE(game.world.loadScene(1, error)) << error;
-    InputScript script;
-    ASSERT_TRUE(loadInputScript(std::filesystem::path(BLADEBOW_SOURCE_DIR) /
-                                    "tests/levels/level01_walk.txt",
-                                script, error))
-        << error;
-    game.world.module<Input>()->playScript(std::move(script));
+    ASSERT_TRUE(game.playLevel(1, "levels/level01_walk.txt", error)) << error;
     game.frames(1);
     auto* hero = game.world.findObjectOfType<PlayerController>();
     ASSERT_NE(hero, nullptr);

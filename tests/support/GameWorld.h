@@ -3,9 +3,12 @@
 #include "engine/EngineSetup.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/Runner.h"
 #include "game/GameComponents.h"
+#include "game/level/LevelScenes.h"
 
 #include <filesystem>
 #include <memory>
@@ -36,6 +39,20 @@ class GameWorld {
         g.transform().localPosition = {(x0 + x1) / 2, top - 1, 0};
         g.addComponent<BoxCollider>()->setSize({x1 - x0, 2});
         return g;
+    }
+
+    /// Loads a scene of the build list (levels as the game loads them) and plays an input
+    /// script from tests/ on it. False with the loader's or the script's error.
+    bool playLevel(int index, const std::string& script, std::string& error) {
+        addLevelSceneLoader(world);
+        InputScript events;
+        if (!world.loadBuildList(error) || !world.loadScene(index, error) ||
+            !loadInputScript(std::filesystem::path(BLADEBOW_SOURCE_DIR) / "tests" / script, events,
+                             error)) {
+            return false;
+        }
+        world.module<Input>()->playScript(std::move(events));
+        return true;
     }
 
     void frames(int n, float dt = 1.0f / 60.0f) {
