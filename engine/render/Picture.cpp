@@ -67,6 +67,30 @@ std::shared_ptr<Picture> Picture::open(const std::filesystem::path& file, std::s
     return picture;
 }
 
+std::shared_ptr<Picture> Picture::openBeside(const std::filesystem::path& dataFile,
+                                             const std::string& dataName, const std::string& image,
+                                             const char* owner, std::string& error) {
+    const std::filesystem::path path(image);
+    for (const auto& part : path) {
+        if (part == "..") {
+            error = "field 'image': '" + image + "' leaves the " + owner + " folder";
+            return nullptr;
+        }
+    }
+    if (path.is_absolute()) {
+        error = "field 'image': '" + image + "' must be next to the " + owner;
+        return nullptr;
+    }
+    const std::string name =
+        (std::filesystem::path(dataName).parent_path() / path).generic_string();
+    std::string openError;
+    auto picture = open(dataFile.parent_path() / path, name, openError);
+    if (!picture) {
+        error = "field 'image': " + openError;
+    }
+    return picture;
+}
+
 SDL_Surface* Picture::decode(const std::filesystem::path& file, std::string& error) {
     SDL_Surface* loaded = IMG_Load(file.string().c_str());
     if (loaded == nullptr) {

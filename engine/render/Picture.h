@@ -22,6 +22,14 @@ class Picture {
     static std::shared_ptr<Picture> open(const std::filesystem::path& file, std::string name,
                                          std::string& error);
 
+    /// Opens the sheet that a data file (an atlas, a tile set) names in its field "image":
+    /// a file next to it, never one reached through ".." or an absolute path. `owner` names
+    /// the kind of file in messages ("atlas"); the error starts with "field 'image': ".
+    static std::shared_ptr<Picture> openBeside(const std::filesystem::path& dataFile,
+                                               const std::string& dataName,
+                                               const std::string& image, const char* owner,
+                                               std::string& error);
+
     const std::string& name() const { return name_; }
     int width() const { return width_; }
     int height() const { return height_; }

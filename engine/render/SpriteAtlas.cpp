@@ -162,27 +162,17 @@ std::shared_ptr<const SpriteAtlas> SpriteAtlas::parse(const std::string& text,
             doc["image"].get<std::string>().empty()) {
             throw Bad{"field 'image': expected the sheet's file name"};
         }
-        const std::filesystem::path image(doc["image"].get<std::string>());
-        for (const auto& part : image) {
-            if (part == "..") {
-                throw Bad{"field 'image': '" + image.string() + "' leaves the atlas folder"};
-            }
-        }
-        if (image.is_absolute()) {
-            throw Bad{"field 'image': '" + image.string() + "' must be next to the atlas"};
-        }
         if (doc.contains("pixels_per_unit")) {
             if (!doc["pixels_per_unit"].is_number() || doc["pixels_per_unit"].get<float>() <= 0) {
                 throw Bad{"field 'pixels_per_unit': expected a number above 0"};
             }
             atlas->pixelsPerUnit_ = doc["pixels_per_unit"].get<float>();
         }
-        const std::string imageName =
-            (std::filesystem::path(file).parent_path() / image).generic_string();
         std::string imageError;
-        atlas->picture_ = Picture::open(jsonFile.parent_path() / image, imageName, imageError);
+        atlas->picture_ = Picture::openBeside(jsonFile, file, doc["image"].get<std::string>(),
+                                              "atlas", imageError);
         if (!atlas->picture_) {
-            throw Bad{"field 'image': " + imageError};
+            throw Bad{imageError};
         }
         if (!doc.contains("sprites") || !doc["sprites"].is_object()) {
             throw Bad{"field 'sprites': expected an object of named sprites"};

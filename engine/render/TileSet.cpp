@@ -56,15 +56,6 @@ std::shared_ptr<const TileSet> TileSet::parse(const std::string& text,
             throw Bad{"field 'image': expected the grid PNG's file name (tile sets made of "
                       "separate images are not supported)"};
         }
-        const std::filesystem::path image(doc["image"].get<std::string>());
-        for (const auto& part : image) {
-            if (part == "..") {
-                throw Bad{"field 'image': '" + image.string() + "' leaves the tile set folder"};
-            }
-        }
-        if (image.is_absolute()) {
-            throw Bad{"field 'image': '" + image.string() + "' must be next to the tile set"};
-        }
         set->name_ = doc.contains("name") && doc["name"].is_string()
                          ? doc["name"].get<std::string>()
                          : std::filesystem::path(file).stem().string();
@@ -74,12 +65,11 @@ std::shared_ptr<const TileSet> TileSet::parse(const std::string& text,
         set->tileCount_ = readInt(doc, "tilecount", -1, 1);
         set->margin_ = readInt(doc, "margin", 0, 0);
         set->spacing_ = readInt(doc, "spacing", 0, 0);
-        const std::string imageName =
-            (std::filesystem::path(file).parent_path() / image).generic_string();
         std::string imageError;
-        set->picture_ = Picture::open(jsonFile.parent_path() / image, imageName, imageError);
+        set->picture_ = Picture::openBeside(jsonFile, file, doc["image"].get<std::string>(),
+                                            "tile set", imageError);
         if (!set->picture_) {
-            throw Bad{"field 'image': " + imageError};
+            throw Bad{imageError};
         }
         const int rows = (set->tileCount_ + set->columns_ - 1) / set->columns_;
         const int needW = 2 * set->margin_ + set->columns_ * set->tileWidth_ +
@@ -89,8 +79,8 @@ std::shared_ptr<const TileSet> TileSet::parse(const std::string& text,
             throw Bad{
                 "fields 'columns', 'tilecount', 'tilewidth': " + std::to_string(set->tileCount_) +
                 " tiles in " + std::to_string(set->columns_) + " columns need " +
-                std::to_string(needW) + "x" + std::to_string(needH) + " pixels, but '" + imageName +
-                "' is " + std::to_string(set->picture_->width()) + "x" +
+                std::to_string(needW) + "x" + std::to_string(needH) + " pixels, but '" +
+                set->picture_->name() + "' is " + std::to_string(set->picture_->width()) + "x" +
                 std::to_string(set->picture_->height())};
         }
         if (doc.contains("tiles")) {
