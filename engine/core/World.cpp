@@ -118,24 +118,32 @@ void World::disableComponent(Component& c) {
     c.onDisable();
 }
 
-void World::awaken(GameObject& object) {
-    if (!object.activeInHierarchy_ || object.destroying_) {
-        return;
-    }
+void World::createComponents(GameObject& object) {
     // Index loops: hooks may add components or children.
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
-        if (!c.created_ && !c.destroying_) {
+        if (!c.created_ && !c.destroying_ && object.activeInHierarchy_) {
             c.created_ = true;
             c.onCreate();
         }
     }
+}
+
+void World::enableComponents(GameObject& object) {
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
         if (c.created_ && c.enabled_ && !c.destroying_ && object.activeInHierarchy_) {
             enableComponent(c);
         }
     }
+}
+
+void World::awaken(GameObject& object) {
+    if (!object.activeInHierarchy_ || object.destroying_) {
+        return;
+    }
+    createComponents(object);
+    enableComponents(object);
     const std::vector<GameObject*> children = object.children_;
     for (GameObject* child : children) {
         awaken(*child);
@@ -348,23 +356,16 @@ void World::endLoad(bool keep) {
         purgeDestroyed();
         return;
     }
-    // On-creation hooks of everything loaded, in creation order, then enabling.
+    // On-creation hooks of everything loaded, in creation order, then enabling. `made` holds
+    // every object loaded, children too, so neither pass needs to walk down the hierarchy.
     for (const auto& ref : made) {
-        GameObject* o = ref.get();
-        if (o == nullptr || !o->activeInHierarchy_) {
-            continue;
-        }
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
-            Component& c = *o->components_[i];
-            if (!c.created_ && !c.destroying_ && o->activeInHierarchy_) {
-                c.created_ = true;
-                c.onCreate();
-            }
+        if (GameObject* o = ref.get(); o != nullptr && !o->destroying_) {
+            createComponents(*o);
         }
     }
     for (const auto& ref : made) {
-        if (GameObject* o = ref.get()) {
-            awaken(*o);
+        if (GameObject* o = ref.get(); o != nullptr && !o->destroying_) {
+            enableComponents(*o);
         }
     }
 }

@@ -114,6 +114,9 @@ class World {
     void purgeDestroyed();
     void registerComponent(GameObject& owner, Component& c);
     void enableComponent(Component& c);
+    /// On-creation hooks, then enabling, of one live object's components (not its children).
+    void createComponents(GameObject& object);
+    void enableComponents(GameObject& object);
     void disableComponent(Component& c);
     void onActivated(GameObject& object);
     void onDeactivated(GameObject& object);
