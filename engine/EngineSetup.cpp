@@ -47,17 +47,6 @@ void routeTapsToTheWorld(World& world, Input& input) {
     });
 }
 
-/// Bodies are drawn between their last two physics steps, so motion is smooth at any
-/// refresh rate.
-Vec3 drawnPosition(GameObject& object, float alpha) {
-    const Vec3 at = object.transform().position();
-    if (auto* body = object.getComponent<RigidBody>(); body != nullptr && body->isActiveAndEnabled()) {
-        const Vec2 p = body->interpolatedPosition(alpha);
-        return {p.x, p.y, at.z};
-    }
-    return at;
-}
-
 } // namespace
 
 void registerEngineComponents() {

@@ -199,4 +199,13 @@ void RigidBody::describe(TypeBuilder<RigidBody>& t) {
         .field("angularDamping", &RigidBody::angularDamping_);
 }
 
+Vec3 drawnPosition(GameObject& object, float alpha) {
+    const Vec3 at = object.transform().position();
+    if (auto* body = object.getComponent<RigidBody>(); body != nullptr && body->isActiveAndEnabled()) {
+        const Vec2 p = body->interpolatedPosition(alpha);
+        return {p.x, p.y, at.z};
+    }
+    return at;
+}
+
 } // namespace bb

@@ -114,4 +114,8 @@ class RigidBody : public Component {
     float sweepAngular_ = 0;
 };
 
+/// Where an object is drawn this frame: a body between its last two physics steps (so motion
+/// is smooth at any refresh rate), anything else at its transform.
+Vec3 drawnPosition(GameObject& object, float alpha);
+
 } // namespace bb
