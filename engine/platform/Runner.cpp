@@ -8,10 +8,14 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/UserDir.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 namespace bb {
 
@@ -21,6 +25,15 @@ bool parseNumber(const char* text, double& out) {
     out = std::strtod(text, &end);
     return end != text && *end == '\0';
 }
+
+bool parseWholeNumber(const char* text, long& out) {
+    if (*text < '0' || *text > '9') {
+        return false;
+    }
+    char* end = nullptr;
+    out = std::strtol(text, &end, 10);
+    return *end == '\0';
+}
 } // namespace
 
 const char* runOptionsHelp() {
@@ -29,9 +42,13 @@ const char* runOptionsHelp() {
            "  --data DIR         game data folder\n"
            "  --scene N          first scene (index in data/scenes.json)\n"
            "  --frames N         stop after N frames\n"
-           "  --seconds S        stop after S seconds of simulated time (60 frames a second)\n"
+           "  --seconds S        stop after S seconds of the run's unscaled time\n"
+           "  --fps N            frames a second, 1 to 1000: headless, the simulated rate\n"
+           "                     (default 60); in a window, a cap on the frame rate\n"
            "  --seed N           seed of the random draws\n"
            "  --report FILE      write a JSON report at exit ('-' for standard output)\n"
+           "  --trace FILE       write one JSON line per frame: frame, t (game clock),\n"
+           "                     time_scale and the state of the game\n"
            "  --input FILE       play an input script (headless or in the window)\n"
            "  --record FILE      record the play as an input script (window only)\n"
            "  --user-dir DIR     folder of the preference store and gamepad mappings\n"
@@ -66,7 +83,7 @@ bool parseRunOptions(int argc, const char* const* argv, RunOptions& out, std::st
         } else if (arg == "--help" || arg == "-h") {
             out.help = true;
         } else if (arg == "--data" || arg == "--report" || arg == "--input" || arg == "--record" ||
-                   arg == "--user-dir") {
+                   arg == "--user-dir" || arg == "--trace") {
             const char* v = value();
             if (v == nullptr) {
                 return false;
@@ -75,6 +92,7 @@ bool parseRunOptions(int argc, const char* const* argv, RunOptions& out, std::st
              : arg == "--report" ? out.reportFile
              : arg == "--input"  ? out.inputFile
              : arg == "--record" ? out.recordFile
+             : arg == "--trace"  ? out.traceFile
                                  : out.userDir) = v;
         } else if (arg == "--scene") {
             if (!numeric(0, 1000)) {
@@ -91,6 +109,18 @@ bool parseRunOptions(int argc, const char* const* argv, RunOptions& out, std::st
                 return false;
             }
             out.seconds = number;
+        } else if (arg == "--fps") {
+            const char* v = value();
+            if (v == nullptr) {
+                return false;
+            }
+            long fps = 0;
+            if (!parseWholeNumber(v, fps) || fps < 1 || fps > Runner::maxFps) {
+                error = "option --fps: expected a whole number of frames a second from 1 to " +
+                        std::to_string(Runner::maxFps) + ", got '" + v + "'";
+                return false;
+            }
+            out.fps = static_cast<int>(fps);
         } else if (arg == "--seed") {
             if (!numeric(0, 1.8e19)) {
                 return false;
@@ -174,24 +204,31 @@ int Runner::runHeadless(const RunOptions& options) {
     if (!readScript(options, script)) {
         return 2;
     }
+    if (!openTrace(options)) {
+        return 3;
+    }
     World world(options.dataDir, options.seed);
     if (!startWorld(world, options, nullptr, options.inputFile.empty() ? nullptr : &script)) {
         writeReport(world, options, 0);
         return 2;
     }
-    long frames = 600;
+    const float frameSeconds = headlessFrameSecondsFor(options);
+    long frames = 10L * options.fps.value_or(defaultFps);
     if (options.frames) {
         frames = *options.frames;
     } else if (options.seconds) {
-        frames = static_cast<long>(*options.seconds / headlessFrameSeconds + 0.5);
+        // Counted in frames, not by summing them: a float sum drifts from the exact count.
+        frames = std::lround(*options.seconds * options.fps.value_or(defaultFps));
     }
     for (long i = 0; i < frames && !world.quitRequested(); ++i) {
-        world.runFrame(headlessFrameSeconds);
+        world.runFrame(frameSeconds);
+        traceFrame(world);
     }
     finish(world);
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    return writeReport(world, options, wall) ? 0 : 3;
+    const bool traced = closeTrace(options);
+    return writeReport(world, options, wall) && traced ? 0 : 3;
 }
 
 int Runner::runWindowed(const RunOptions& options) {
@@ -199,6 +236,9 @@ int Runner::runWindowed(const RunOptions& options) {
     InputScript script;
     if (!readScript(options, script)) {
         return 2;
+    }
+    if (!openTrace(options)) {
+        return 3;
     }
     Window window;
     std::string error;
@@ -221,10 +261,19 @@ int Runner::runWindowed(const RunOptions& options) {
             return 2;
         }
     }
-    auto last = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(options.fps ? 1.0 / *options.fps : 0.0));
+    auto last = Clock::now();
+    auto nextFrame = last;
     long frame = 0;
     while (!window.closeRequested() && !world.quitRequested()) {
         if (options.frames && frame >= *options.frames) {
+            break;
+        }
+        // The same clock as a headless run's: unscaled seconds the game was given. The
+        // tolerance absorbs the float sum of the frames.
+        if (options.seconds && world.time().unscaledTime() >= *options.seconds - 1e-6) {
             break;
         }
         window.pollEvents();
@@ -232,21 +281,71 @@ int Runner::runWindowed(const RunOptions& options) {
             // Hidden or in the background: block on the event queue instead of spinning,
             // and let no time pass for the game.
             window.waitEvents(250);
-            last = std::chrono::steady_clock::now();
+            last = nextFrame = Clock::now();
             continue;
         }
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = Clock::now();
         // A long stall (a dragged window) must not fast-forward the game.
         const float dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
         last = now;
         world.runFrame(dt);
+        traceFrame(world);
         window.present();
         ++frame;
+        if (options.fps) {
+            // Paced from deadlines, so sleep overshoot does not pile up; a late frame resets
+            // the pace instead of rushing the next ones to catch up.
+            nextFrame += period;
+            if (const auto after = Clock::now(); nextFrame < after) {
+                nextFrame = after;
+            } else {
+                std::this_thread::sleep_until(nextFrame);
+            }
+        }
     }
     finish(world);
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    return writeReport(world, options, wall) ? 0 : 3;
+    const double wall = std::chrono::duration<double>(Clock::now() - started).count();
+    const bool traced = closeTrace(options);
+    return writeReport(world, options, wall) && traced ? 0 : 3;
+}
+
+bool Runner::openTrace(const RunOptions& options) {
+    // A run that failed to start left its trace open; this one must not write to it.
+    trace_ = std::ofstream();
+    if (options.traceFile.empty()) {
+        return true;
+    }
+    trace_.open(options.traceFile, std::ios::binary | std::ios::trunc);
+    if (!trace_) {
+        Log::line("cannot write the trace to " + options.traceFile + ": " + std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+void Runner::traceFrame(World& world) {
+    if (!trace_.is_open()) {
+        return;
+    }
+    const Time& time = world.time();
+    Json line = {
+        {"frame", time.frameCount()}, {"t", time.time()}, {"time_scale", time.timeScale()}};
+    for (const auto& section : traceSections_) {
+        section(world, line);
+    }
+    trace_ << line.dump() << '\n';
+}
+
+bool Runner::closeTrace(const RunOptions& options) {
+    if (!trace_.is_open()) {
+        return true;
+    }
+    trace_.close();
+    if (!trace_) {
+        Log::line("cannot write the trace to " + options.traceFile);
+        return false;
+    }
+    return true;
 }
 
 bool Runner::writeReport(World& world, const RunOptions& options, double wallSeconds) {

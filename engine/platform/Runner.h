@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,10 +22,14 @@ struct RunOptions {
     int scene = 0;
     std::optional<long> frames;
     std::optional<double> seconds;
+    /// Headless: simulated frames a second (default 60). In a window: a cap on the frame rate.
+    std::optional<int> fps;
     std::uint64_t seed = 1;
     std::string reportFile;
     std::string inputFile;
     std::string recordFile;
+    /// One JSON line per frame; empty: no trace.
+    std::string traceFile;
     /// Folder of the preference store and gamepad mappings; empty: userDataDir().
     std::string userDir;
     int windowWidth = 1280;
@@ -39,20 +44,31 @@ std::filesystem::path userFolder(const RunOptions& options);
 
 /// Runs the game: headless (as fast as it can, no window, no audio device) or in a window.
 /// An input script (--input) is read before anything runs; a bad one ends the run with
-/// exit code 2. The preference store is flushed when the run ends.
+/// exit code 2. A trace file that cannot be written ends it with exit code 3 before the first
+/// frame. The preference store is flushed when the run ends.
 class Runner {
   public:
     /// Adds keys to the report written at exit.
     using ReportSection = std::function<void(World&, Json& report)>;
+    /// Adds keys to each frame's line of the trace (--trace), after the frame ran.
+    using TraceSection = std::function<void(World&, Json& line)>;
     /// Prepares a new world before its first scene (modules, scene loaders).
     using WorldSetup = std::function<void(World&, const RunOptions&)>;
 
     void addReportSection(ReportSection section) { sections_.push_back(std::move(section)); }
+    void addTraceSection(TraceSection section) { traceSections_.push_back(std::move(section)); }
     void setWorldSetup(WorldSetup setup) { setup_ = std::move(setup); }
     /// Returns the process exit code.
     int run(const RunOptions& options);
 
-    static constexpr float headlessFrameSeconds = 1.0f / 60.0f;
+    static constexpr int defaultFps = 60;
+    static constexpr int maxFps = 1000;
+    /// Length of a headless frame at the default rate.
+    static constexpr float headlessFrameSeconds = 1.0f / defaultFps;
+    /// Length of a headless frame for these options (--fps).
+    static float headlessFrameSecondsFor(const RunOptions& options) {
+        return 1.0f / static_cast<float>(options.fps.value_or(defaultFps));
+    }
 
   private:
     bool startWorld(World& world, const RunOptions& options, Window* window, InputScript* script);
@@ -60,8 +76,14 @@ class Runner {
     int runHeadless(const RunOptions& options);
     int runWindowed(const RunOptions& options);
     bool writeReport(World& world, const RunOptions& options, double wallSeconds);
+    bool openTrace(const RunOptions& options);
+    /// Writes the trace line of the frame that just ran.
+    void traceFrame(World& world);
+    bool closeTrace(const RunOptions& options);
 
     std::vector<ReportSection> sections_;
+    std::vector<TraceSection> traceSections_;
+    std::ofstream trace_;
     WorldSetup setup_;
 };
 

@@ -131,6 +131,118 @@ TEST_F(RunnerTest, ReportShowsTheStoreFoundAtStart) {
     EXPECT_FALSE(report().contains("input_script"));
 }
 
+std::vector<nlohmann::json> traceLines(const fs::path& file) {
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(file);
+    for (std::string text; std::getline(in, text);) {
+        lines.push_back(nlohmann::json::parse(text, nullptr, false));
+    }
+    return lines;
+}
+
+TEST_F(RunnerTest, HeadlessTraceHasALinePerFrameAtTheChosenRate) {
+    options.headless = true;
+    options.frames = 45;
+    options.fps = 30;
+    options.traceFile = (data.root() / "trace.jsonl").string();
+    data.write("play.txt", twoJumps);
+    Runner runner;
+    runner.addTraceSection([](World& world, nlohmann::json& line) {
+        line["jumps"] = world.module<Prefs>()->getInt("jumps");
+    });
+    ASSERT_EQ(runner.run(options), 0);
+    const auto lines = traceLines(options.traceFile);
+    ASSERT_EQ(lines.size(), 45u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(lines[i].is_object());
+        EXPECT_EQ(lines[i]["frame"], i + 1) << "written after the frame ran";
+        EXPECT_NEAR(lines[i]["t"].get<double>(), (i + 1) / 30.0, 1e-5);
+        EXPECT_EQ(lines[i]["time_scale"], 1.0);
+    }
+    // The game's keys come from the world as each frame left it.
+    EXPECT_EQ(lines.front()["jumps"], 0);
+    EXPECT_EQ(lines.back()["jumps"], 2);
+    EXPECT_NEAR(report()["simulated_seconds"].get<double>(), 1.5, 1e-5);
+}
+
+TEST_F(RunnerTest, AnUnwritableTraceStopsTheRunBeforeAnyFrame) {
+    for (bool headless : {true, false}) {
+        SCOPED_TRACE(headless ? "headless" : "window");
+        Log::clear();
+        options.headless = headless;
+        options.frames = 5;
+        options.inputFile.clear();
+        options.traceFile = (data.root() / "no-such-folder" / "trace.jsonl").string();
+        Runner runner;
+        EXPECT_NE(runner.run(options), 0);
+        ASSERT_FALSE(Log::lines().empty());
+        EXPECT_EQ(Log::lines().back().rfind("cannot write the trace to " + options.traceFile, 0),
+                  0u)
+            << Log::lines().back();
+        EXPECT_FALSE(fs::exists(options.reportFile));
+    }
+}
+
+TEST_F(RunnerTest, WindowedRunEndsAfterItsSecondsAtTheCappedRate) {
+    options.seconds = 0.5;
+    options.fps = 20;
+    options.frames = 40; // ends the run even if the seconds are ignored
+    options.inputFile.clear();
+    options.traceFile = (data.root() / "trace.jsonl").string();
+    Runner runner;
+    ASSERT_EQ(runner.run(options), 0);
+    const auto r = report();
+    ASSERT_FALSE(r.is_discarded());
+    EXPECT_GE(r["simulated_seconds"].get<double>(), 0.5 - 1e-6);
+    EXPECT_LE(r["simulated_seconds"].get<double>(), 0.6) << "one frame too many at most";
+    // Uncapped, the dummy video driver runs thousands of frames in half a second; the cap
+    // makes about 10. The slack is for a loaded machine.
+    EXPECT_LE(r["frames"].get<long>(), 20);
+    EXPECT_EQ(traceLines(options.traceFile).size(), r["frames"].get<std::size_t>());
+}
+
+TEST(RunOptionsTest, FrameRateAndTraceOptions) {
+    struct Case {
+        std::vector<const char*> args;
+        std::optional<int> fps;
+        const char* trace;
+        const char* error;
+    };
+    const char* fpsError =
+        "option --fps: expected a whole number of frames a second from 1 to 1000";
+    const Case cases[] = {
+        {{"--fps", "30", "--trace", "t.jsonl"}, 30, "t.jsonl", ""},
+        {{"--fps", "1"}, 1, "", ""},
+        {{"--fps", "1000"}, 1000, "", ""},
+        {{"--trace", "t.jsonl"}, std::nullopt, "t.jsonl", ""},
+        {{"--fps", "0"}, std::nullopt, "", fpsError},
+        {{"--fps", "1001"}, std::nullopt, "", fpsError},
+        {{"--fps", "-60"}, std::nullopt, "", fpsError},
+        {{"--fps", "2.5"}, std::nullopt, "", fpsError},
+        {{"--fps", "60fps"}, std::nullopt, "", fpsError},
+        {{"--fps", ""}, std::nullopt, "", fpsError},
+        {{"--fps", "99999999999999999999"}, std::nullopt, "", fpsError},
+        {{"--fps"}, std::nullopt, "", "option --fps needs a value"},
+        {{"--trace"}, std::nullopt, "", "option --trace needs a value"},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv = {"bladebow"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(c.args.size() > 1 ? std::string(c.args[0]) + " " + c.args[1] : c.args[0]);
+        RunOptions o;
+        std::string error;
+        const bool ok = parseRunOptions(static_cast<int>(argv.size()), argv.data(), o, error);
+        EXPECT_EQ(ok, *c.error == '\0') << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        if (ok) {
+            EXPECT_EQ(o.fps, c.fps);
+            EXPECT_EQ(Runner::headlessFrameSecondsFor(o), 1.0f / c.fps.value_or(60));
+            EXPECT_EQ(o.traceFile, c.trace);
+        }
+    }
+}
+
 TEST(RunOptionsTest, ScriptUserFolderAndRecordingOptions) {
     struct Case {
         std::vector<const char*> args;
