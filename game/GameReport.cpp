@@ -30,6 +30,16 @@ Json heroReport(PlayerController& hero) {
             {"form", hero.swordsmanActive() ? "swordsman" : "archer"}};
 }
 
+// The pause menu is up and the clock stands still; the report and the trace agree on it.
+bool paused(World& world) {
+    return world.time().timeScale() == 0 && world.find("PausePanel") != nullptr;
+}
+
+Json drawnAt(GameObject& object, World& world) {
+    const Vec3 at = drawnPosition(object, world.time().interpolation());
+    return Json::array({at.x, at.y});
+}
+
 } // namespace
 
 void addGameReport(Runner& runner) {
@@ -40,11 +50,17 @@ void addGameReport(Runner& runner) {
         report["camera"] = camera != nullptr
                                ? Json{{"position", vec3(camera->transform().position())}}
                                : Json(nullptr);
-        GameObject* pause = world.find("PausePanel");
-        report["paused"] = world.time().timeScale() == 0 && pause != nullptr;
+        report["paused"] = paused(world);
         report["time_scale"] = world.time().timeScale();
         const auto request = world.lastSceneRequest();
         report["scene_load_requested"] = request ? Json(*request) : Json(nullptr);
+    });
+    runner.addTraceSection([](World& world, Json& line) {
+        line["paused"] = paused(world);
+        auto* hero = world.findObjectOfType<PlayerController>();
+        line["hero"] = hero != nullptr ? drawnAt(hero->gameObject(), world) : Json(nullptr);
+        Camera* camera = Camera::main(world);
+        line["camera"] = camera != nullptr ? drawnAt(camera->gameObject(), world) : Json(nullptr);
     });
 }
 
