@@ -541,7 +541,8 @@ void World::runFrame(float unscaledSeconds) {
     }
     const int steps = time_.beginFrame(unscaledSeconds);
     runPendingStarts();
-    for (int i = 0; i < steps; ++i) {
+    // A pause opened during a step stops the steps still counted for this frame.
+    for (int i = 0; i < steps && time_.timeScale() > 0; ++i) {
         time_.inPhysicsStep_ = true;
         runPendingStarts();
         callHook(&Component::fixedUpdate);

@@ -132,5 +132,27 @@ TEST(FrameLoop, PhysicsStepsAreFixedAndCappedAtFivePerFrame) {
     EXPECT_EQ(world.time().deltaTime(), 0.0f);
 }
 
+/// Stops the clock from inside a physics step, as a pause opened by a step would.
+class PausingProbe : public Component {
+  public:
+    int steps = 0;
+    void fixedUpdate() override {
+        ++steps;
+        world().time().setTimeScale(0);
+    }
+};
+
+TEST(FrameLoop, ATimeScaleOfZeroSetInAStepStopsTheStepsLeftInTheFrame) {
+    TestData data;
+    World world(data.root());
+    auto* probe = world.createObject("P").addComponent<PausingProbe>();
+    world.runFrame(0.0f);  // start
+    world.runFrame(0.06f); // three steps due
+    EXPECT_EQ(probe->steps, 1);
+    world.time().setTimeScale(1);
+    world.runFrame(0.02f);
+    EXPECT_EQ(probe->steps, 2) << "the dropped steps are not made up after the pause";
+}
+
 } // namespace
 } // namespace bb::test
