@@ -12,7 +12,6 @@
 #include "engine/ui/Slider.h"
 #include "game/player/GameplayBalance.h"
 
-#include <SDL.h>
 #include <cmath>
 
 namespace bb {
@@ -140,13 +139,10 @@ void PlayerController::keyboardAndGamepad() {
     if ((input->keyHeld("space") || input->buttonHeld("AButton")) && isGrounded) {
         Jump();
     }
-    if (input->keyDown(SDLK_ESCAPE) || input->buttonHeld("YButton")) {
-        PauseMenuController();
-    }
-    if (input->keyDown(SDLK_f) || input->buttonHeld("BButton")) {
+    if (input->keyDown("f") || input->buttonHeld("BButton")) {
         Attack();
     }
-    if (input->keyDown(SDLK_e) || input->buttonHeld("XButton")) {
+    if (input->keyDown("e") || input->buttonHeld("XButton")) {
         ChangeCharacter();
     }
 }

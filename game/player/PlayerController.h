@@ -3,6 +3,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace bb {
@@ -86,6 +87,7 @@ class PlayerController : public Component {
     void onCreate() override;
     void onStart() override;
     void fixedUpdate() override;
+    void update() override;
 
     static void describe(TypeBuilder<PlayerController>& t);
 
@@ -137,7 +139,9 @@ class PlayerController : public Component {
     Ref<Button> Button_Exit;
     bool IsAttackedWithSword = false;
     bool IsMakingDamageAgain = false;
+    /// Whether the pause panel is open; the resume button clears it too.
     bool ispausemenuopened = false;
+    std::int64_t pauseChangedFrame = -1;
 };
 
 } // namespace bb

@@ -1,3 +1,4 @@
+#include "engine/input/Input.h"
 #include "engine/platform/AppEvents.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -7,6 +8,8 @@
 namespace bb {
 
 void PlayerController::OpenPauseMenu() {
+    ispausemenuopened = true;
+    pauseChangedFrame = world().time().frameCount();
     TimeControlClass::Pause(world());
     world().time().setTimeScale(0);
     GameObject* events = world().find("EventSystem");
@@ -25,6 +28,8 @@ void PlayerController::OpenPauseMenu() {
 }
 
 void PlayerController::ResumeGame() {
+    ispausemenuopened = false;
+    pauseChangedFrame = world().time().frameCount();
     world().time().setTimeScale(1);
     if (Button_PauseGame) {
         Button_PauseGame->setInteractable(true);
@@ -35,12 +40,23 @@ void PlayerController::ResumeGame() {
     }
 }
 
+void PlayerController::update() {
+    Input* input = world().module<Input>();
+    if (input == nullptr) {
+        return;
+    }
+    // Read every frame, not every step: no step runs while paused, and the key must resume.
+    const bool toggle = input->keyDown("escape") || input->buttonDown("YButton");
+    // A pause or resume by button in this frame wins over a key pressed in the same frame.
+    if (toggle && pauseChangedFrame != world().time().frameCount()) {
+        PauseMenuController();
+    }
+}
+
 void PlayerController::PauseMenuController() {
     if (ispausemenuopened) {
-        ispausemenuopened = false;
         ResumeGame();
     } else {
-        ispausemenuopened = true;
         OpenPauseMenu();
     }
 }

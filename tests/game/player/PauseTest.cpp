@@ -47,6 +47,14 @@ struct Level {
     }
     bool panelShown() { return game.world.find("PausePanel") != nullptr; }
     Button& pauseButton() { return button("Button_PauseTheGame"); }
+    /// Holds the gamepad's north button for a number of frames, then lets go.
+    void yButton(int heldFrames) {
+        Input& input = *game.world.module<Input>();
+        input.setScriptButton(NamedButton::YButton, true);
+        game.frames(heldFrames);
+        input.setScriptButton(NamedButton::YButton, false);
+        game.frames(1);
+    }
     void escape() {
         Input& input = *game.world.module<Input>();
         input.pressKey(SDLK_ESCAPE);
@@ -99,40 +107,29 @@ TEST(Pause, FreezesTheWorldAndStopsTheActiveEnemiesUntilResumed) {
     EXPECT_EQ(waiting->plays, 0);
 }
 
-TEST(Pause, EscapeTogglesAFlagThatOnlyItsOwnPausesSet) {
-    enum Action { Escape, ResumeButton, PauseButton, EscapeWhilePaused };
-    struct Step {
-        Action action;
-        bool pausedAfter;
-    };
+TEST(Pause, EscapeAndYButtonToggleBothWaysWhateverOpenedThePause) {
+    enum Action { Escape, YButton, ResumeButton, PauseButton };
     struct Case {
         const char* name;
-        std::vector<Step> steps;
+        std::vector<std::pair<Action, bool>> steps; // action, paused after it
     };
     const Case cases[] = {
-        // The resume button leaves the flag set: the next Escape only clears it.
-        {"Escape, resume, Escape, Escape",
-         {{Escape, true}, {ResumeButton, false}, {Escape, false}, {Escape, true}}},
-        // No physics steps run while paused, so an Escape then is never read.
-        {"Escape, Escape while paused, resume, Escape, Escape",
-         {{Escape, true},
-          {EscapeWhilePaused, true},
-          {ResumeButton, false},
-          {Escape, false},
-          {Escape, true}}},
-        {"pause button, Escape while paused, resume",
-         {{PauseButton, true}, {EscapeWhilePaused, true}, {ResumeButton, false}}},
-        // A pause from the on-screen button does not touch the flag.
-        {"pause button, resume, Escape",
-         {{PauseButton, true}, {ResumeButton, false}, {Escape, true}}},
+        {"Escape, Escape", {{Escape, true}, {Escape, false}}},
+        {"Escape, resume button, Escape", {{Escape, true}, {ResumeButton, false}, {Escape, true}}},
+        {"pause button, Escape", {{PauseButton, true}, {Escape, false}}},
+        {"pause button, resume button, Escape, Escape",
+         {{PauseButton, true}, {ResumeButton, false}, {Escape, true}, {Escape, false}}},
+        {"YButton, Escape, YButton", {{YButton, true}, {Escape, false}, {YButton, true}}},
     };
     for (const Case& c : cases) {
         Level l;
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
-            switch (c.steps[i].action) {
+            switch (c.steps[i].first) {
             case Escape:
-            case EscapeWhilePaused:
                 l.escape();
+                break;
+            case YButton:
+                l.yButton(5);
                 break;
             case ResumeButton:
                 l.button("Button_Resume").press();
@@ -142,9 +139,61 @@ TEST(Pause, EscapeTogglesAFlagThatOnlyItsOwnPausesSet) {
                 break;
             }
             l.game.frames(5);
-            EXPECT_EQ(l.paused(), c.steps[i].pausedAfter) << c.name << ", step " << i + 1;
+            EXPECT_EQ(l.paused(), c.steps[i].second) << c.name << ", step " << i + 1;
         }
     }
+}
+
+TEST(Pause, AHeldYButtonTogglesOncePerPress) {
+    Level l;
+    l.yButton(30); // half a second held: 30 frames, 25 steps
+    EXPECT_TRUE(l.paused());
+    l.yButton(30);
+    EXPECT_FALSE(l.paused());
+}
+
+TEST(Pause, OpensAndStaysOpenAtEveryFrameRate) {
+    for (const int fps : {30, 50, 60, 144, 240}) {
+        Level l;
+        const float dt = 1.0f / static_cast<float>(fps);
+        PlayerController* hero = l.hero.get();
+        hero->horizontal_axis = 1;
+        l.game.frames(3, dt);
+        Input& input = *l.game.world.module<Input>();
+        input.pressKey(SDLK_ESCAPE);
+        l.game.frames(1, dt);
+        input.releaseKey(SDLK_ESCAPE);
+        EXPECT_TRUE(l.paused()) << fps << " frames a second";
+        const float x = hero->transform().position().x;
+        l.game.frames(fps, dt);
+        EXPECT_TRUE(l.paused()) << fps << " frames a second";
+        EXPECT_EQ(hero->transform().position().x, x) << fps << " frames a second";
+        input.pressKey(SDLK_ESCAPE);
+        l.game.frames(1, dt);
+        input.releaseKey(SDLK_ESCAPE);
+        l.game.frames(fps / 2, dt);
+        EXPECT_FALSE(l.paused()) << fps << " frames a second";
+        EXPECT_GT(hero->transform().position().x, x) << fps << " frames a second";
+    }
+}
+
+TEST(Pause, EscapeInTheFrameOfAResumeClickDoesNotPauseAgain) {
+    Level l;
+    l.escape();
+    ASSERT_TRUE(l.paused());
+    // Pointer positions are 1920 x 1080 reference pixels; the resume button's centre.
+    const Vec2 resume{960, 462};
+    Input& input = *l.game.world.module<Input>();
+    input.addPointer({0, PointerPhase::Down, resume});
+    l.game.frames(1);
+    input.addPointer({0, PointerPhase::Up, resume});
+    input.pressKey(SDLK_ESCAPE);
+    l.game.frames(1);
+    input.releaseKey(SDLK_ESCAPE);
+    l.game.frames(5);
+    EXPECT_FALSE(l.paused()) << "the click resumed and the Escape of the same frame was ignored";
+    l.escape();
+    EXPECT_TRUE(l.paused()) << "the next Escape pauses";
 }
 
 } // namespace
