@@ -1,6 +1,7 @@
 #include "engine/render/RenderComponents.h"
 
 #include "engine/render/Camera.h"
+#include "engine/render/LevelBounds.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TileLayerRenderer.h"
 
@@ -11,6 +12,7 @@ void registerRenderComponents() {
         Registry::global().add<SpriteRenderer>("SpriteRenderer");
         Registry::global().add<TileLayerRenderer>("TileLayerRenderer");
         Registry::global().add<Camera>("Camera");
+        Registry::global().add<LevelBounds>("LevelBounds");
         return true;
     }();
     (void)once;

@@ -1,6 +1,7 @@
 #include "engine/tiled/TiledScene.h"
 
 #include "engine/core/Registry.h"
+#include "engine/render/LevelBounds.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TileLayerRenderer.h"
@@ -522,6 +523,11 @@ std::vector<GameObject*> loadTiledScene(World& world, const std::string& file) {
     for (const auto& [root, width] : strips) {
         fitRepeatingPictures(*roots[root], width);
     }
+    // The whole map, one unit a tile: the camera stays inside it.
+    GameObject& extent = world.createObject("LevelBounds");
+    auto* bounds = extent.addComponent<LevelBounds>();
+    bounds->max = {static_cast<float>(map.width), static_cast<float>(map.height)};
+    roots.push_back(&extent);
     return roots;
 }
 

@@ -1,19 +1,43 @@
 #include "game/player/CameraFollow.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LevelBounds.h"
+#include "game/player/PlayerController.h"
+
+#include <algorithm>
 
 namespace bb {
 
+void CameraFollow::onStart() {
+    camera = gameObject().getComponent<Camera>();
+    bounds = world().findObjectOfType<LevelBounds>();
+    if (FollowedObject) {
+        hero = FollowedObject->getComponent<PlayerController>();
+    }
+}
+
 void CameraFollow::update() {
-    if (!FollowedObject) {
+    // Frozen with the world while paused.
+    if (!FollowedObject || world().time().timeScale() == 0) {
         return;
     }
-    const Vec3 target = FollowedObject->transform().position();
+    // The hero as drawn this frame: following its last physics pose instead makes it judder.
+    const Vec3 target = drawnPosition(*FollowedObject, world().time().interpolation());
     const Vec3 current = transform().position();
     // A fixed fraction per frame, so the camera catches up faster at higher frame rates.
     constexpr float fraction = 0.07f;
-    const float x = current.x + (target.x - current.x) * fraction;
-    transform().setPosition({x, target.y + 2, -3});
+    Vec2 at{current.x + (target.x - current.x) * fraction, target.y + 2};
+    if (hero && hero->death_state()) {
+        // A hero sinking into water or lava is not followed down.
+        at.y = std::max(at.y, current.y);
+    }
+    if (bounds && camera) {
+        const View view = camera->view(at);
+        at = bounds->clampCenter(at, view.halfWidth(), view.halfHeight);
+    }
+    transform().setPosition({at.x, at.y, -3});
 }
 
 void CameraFollow::describe(TypeBuilder<CameraFollow>& t) {

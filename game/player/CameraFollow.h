@@ -4,14 +4,24 @@
 
 namespace bb {
 
+class Camera;
+class LevelBounds;
+class PlayerController;
+
 /// On the level's camera: eases sideways towards the followed object and locks vertically
-/// two units above it.
+/// two units above it, as it is drawn, inside the level's bounds.
 class CameraFollow : public Component {
   public:
     Ref<GameObject> FollowedObject;
 
+    void onStart() override;
     void update() override;
     static void describe(TypeBuilder<CameraFollow>& t);
+
+  private:
+    Ref<Camera> camera;
+    Ref<LevelBounds> bounds;
+    Ref<PlayerController> hero;
 };
 
 } // namespace bb

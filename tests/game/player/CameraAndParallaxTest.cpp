@@ -1,8 +1,12 @@
 #include "engine/EngineSetup.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/LevelBounds.h"
 #include "game/GameComponents.h"
 #include "game/player/CameraFollow.h"
 #include "game/player/ParallaxEffect.h"
+#include "game/player/PlayerController.h"
+#include "tests/support/GameWorld.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +55,86 @@ TEST_F(CameraAndParallax, CameraEasesSevenHundredthsSidewaysAndLocksTwoAboveTheT
     EXPECT_EQ(camera.transform().position(), (Vec3{7, 5, -3}));
     world.runFrame(frame60);
     EXPECT_NEAR(camera.transform().position().x, 7 + 93 * 0.07f, 1e-4);
+}
+
+TEST_F(CameraAndParallax, TheLevelBoundsKeepTheViewInsideTheMapOnThreeSidesAndOpenAbove) {
+    auto* follow = camera.addComponent<CameraFollow>();
+    GameObject& hero = world.createObject("Hero");
+    follow->FollowedObject = &hero;
+    auto* bounds = world.createObject("LevelBounds").addComponent<LevelBounds>();
+    bounds->max = {100, 30};
+    // The view at 1920 x 1080 is 11 units high and 11 x 16 / 9 wide.
+    const float halfWidth = 5.5f * 16 / 9;
+    struct Case {
+        Vec2 hero, camera;
+    };
+    const Case cases[] = {
+        {{-20, 10}, {halfWidth, 12}},       // past the left edge
+        {{150, 10}, {100 - halfWidth, 12}}, // past the right edge
+        {{50, -10}, {50, 5.5f}},            // below the bottom row
+        {{50, 60}, {50, 62}},               // above the top: the sky stays open
+    };
+    for (const Case& c : cases) {
+        hero.transform().localPosition = {c.hero.x, c.hero.y, 0};
+        world.runFrame(frame60);
+        camera.transform().localPosition = {c.hero.x, c.hero.y, -3}; // no easing to wait for
+        world.runFrame(frame60);
+        const Vec3 at = camera.transform().position();
+        EXPECT_NEAR(at.x, c.camera.x, 1e-4) << "hero at " << c.hero.x << ", " << c.hero.y;
+        EXPECT_NEAR(at.y, c.camera.y, 1e-4) << "hero at " << c.hero.x << ", " << c.hero.y;
+    }
+    bounds->max = {12, 30}; // narrower than the view: shown centred
+    hero.transform().localPosition = {2, 10, 0};
+    world.runFrame(frame60);
+    EXPECT_NEAR(camera.transform().position().x, 6, 1e-4);
+}
+
+TEST_F(CameraAndParallax, TheCameraStandsStillWhileTheGameIsPaused) {
+    auto* follow = camera.addComponent<CameraFollow>();
+    GameObject& hero = world.createObject("Hero");
+    hero.transform().localPosition = {100, 3, 0};
+    follow->FollowedObject = &hero;
+    world.runFrame(frame60);
+    const Vec3 before = camera.transform().position();
+    world.time().setTimeScale(0);
+    hero.transform().localPosition = {0, 9, 0};
+    world.runFrame(frame60);
+    EXPECT_EQ(camera.transform().position(), before);
+}
+
+/// The hero's height on the screen, in pixels, as the renderer draws hero and camera.
+float heroScreenY(World& world, GameObject& hero, Camera& camera) {
+    const float alpha = world.time().interpolation();
+    const View view = camera.view(drawnPosition(camera.gameObject(), alpha).xy());
+    return view.worldToScreen(drawnPosition(hero, alpha).xy()).y;
+}
+
+TEST(CameraOnTheHero, TheHeroKeepsItsHeightOnScreenThroughAJumpAtEveryFrameRate) {
+    for (const int fps : {50, 60, 120, 144}) {
+        GameWorld game;
+        game.ground(-50, 50, 0);
+        auto* hero = game.world.instantiate(TemplateRef{"Hero"}, {0, 1, 0})
+                         ->getComponent<PlayerController>();
+        GameObject& cam = game.world.createObject("Main Camera");
+        auto* camera = cam.addComponent<Camera>();
+        cam.addComponent<CameraFollow>()->FollowedObject = &hero->gameObject();
+        const float dt = 1.0f / static_cast<float>(fps);
+        game.frames(fps, dt);
+        ASSERT_TRUE(hero->grounded()) << fps;
+        hero->Jump();
+        float highest = 1e9f, least = -1e9f;
+        const float top = hero->transform().position().y;
+        float peak = top;
+        for (int i = 0; i < fps; ++i) {
+            game.frames(1, dt);
+            const float y = heroScreenY(game.world, hero->gameObject(), *camera);
+            highest = std::min(highest, y);
+            least = std::max(least, y);
+            peak = std::max(peak, hero->transform().position().y);
+        }
+        EXPECT_GT(peak - top, 1.5f) << fps << " Hz: the hero jumped";
+        EXPECT_LT(least - highest, 0.01f) << fps << " Hz: the hero juddered on screen";
+    }
 }
 
 TEST_F(CameraAndParallax, LayersMoveByTheirShareOfTheCameraMotion) {
