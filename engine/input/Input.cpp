@@ -31,6 +31,22 @@ float strongest(float a, float b) {
 
 } // namespace
 
+const char* inputDeviceName(InputDevice device) {
+    switch (device) {
+    case InputDevice::None:
+        return "none";
+    case InputDevice::Touch:
+        return "touch";
+    case InputDevice::Mouse:
+        return "mouse";
+    case InputDevice::Keyboard:
+        return "keyboard";
+    case InputDevice::Gamepad:
+        return "gamepad";
+    }
+    return "?";
+}
+
 Input::Input(World& world) : world_(world) {}
 
 Input::~Input() {
@@ -155,6 +171,7 @@ void Input::pressKey(SDL_Keycode key) {
     }
     held_.push_back(key);
     insert(pendingDown_, key);
+    device_ = InputDevice::Keyboard;
     record({.kind = ScriptEvent::Kind::Key, .key = key, .down = true});
 }
 
@@ -169,6 +186,9 @@ void Input::releaseKey(SDL_Keycode key) {
 }
 
 void Input::setScriptButton(NamedButton button, bool held) {
+    if (held) {
+        device_ = InputDevice::Gamepad;
+    }
     scriptButtons_ = held ? (scriptButtons_ | bit(button))
                           : static_cast<std::uint8_t>(scriptButtons_ & ~bit(button));
     updateButtons();
@@ -176,6 +196,9 @@ void Input::setScriptButton(NamedButton button, bool held) {
 
 void Input::setScriptAxis(float value) {
     scriptAxis_ = std::clamp(value, -1.0f, 1.0f);
+    if (std::fabs(scriptAxis_) >= stickDeadZone) {
+        device_ = InputDevice::Gamepad;
+    }
 }
 
 void Input::updateButtons() {
@@ -199,6 +222,9 @@ void Input::updateButtons() {
 
 void Input::addPointer(PointerEvent event) {
     event.taken = false;
+    if (event.phase == PointerPhase::Down) {
+        device_ = event.isMouse() ? InputDevice::Mouse : InputDevice::Touch;
+    }
     PointerState& state = pointers_[event.id];
     state.position = event.position;
     if (event.phase != PointerPhase::Move) {
@@ -302,6 +328,9 @@ void Input::removePad(SDL_JoystickID id) {
 void Input::padButton(SDL_JoystickID id, std::uint8_t button, bool down) {
     Pad& p = pad(id);
     padInUse_ = id;
+    if (down) {
+        device_ = InputDevice::Gamepad;
+    }
     auto setBit = [&](NamedButton b) {
         p.buttons = down ? (p.buttons | bit(b)) : static_cast<std::uint8_t>(p.buttons & ~bit(b));
     };
@@ -423,6 +452,7 @@ void Input::handleEvent(const SDL_Event& e) {
             p.stickX = std::max(-1.0f, static_cast<float>(e.caxis.value) / 32767.0f);
             if (std::fabs(p.stickX) >= stickDeadZone) {
                 padInUse_ = p.id;
+                device_ = InputDevice::Gamepad;
             }
         }
         break;
@@ -587,6 +617,7 @@ void Input::beginFrame() {
     frameEvents_.swap(pendingEvents_);
     pendingEvents_.clear();
     pressesDispatched_ = false;
+    frameDevice_ = device_;
 
     if (recording_.is_open()) {
         writeRecording(now);

@@ -21,6 +21,10 @@ namespace bb {
 
 class World;
 
+/// The kind of device a player used, as far as the game can tell.
+enum class InputDevice { None, Touch, Mouse, Keyboard, Gamepad };
+const char* inputDeviceName(InputDevice device);
+
 /// Keyboard, gamepads, mouse and touch, read by game code as `world.module<Input>()`.
 ///
 /// Everything that arrives between two frames (window events, script lines) is gathered at
@@ -72,6 +76,11 @@ class Input : public EngineModule {
     /// pointer was last seen (reference pixels).
     bool pointerHeld(int id) const;
     Vec2 pointerPosition(int id) const;
+
+    /// The device of the last press up to this frame (None before any): a key down, a gamepad
+    /// button down or the stick / d-pad beyond the dead zone, a finger or mouse press; window
+    /// events and script lines alike. Releases and moves do not count.
+    InputDevice lastDevice() const { return frameDevice_; }
 
     /// Called once per frame for every press (PointerPhase::Down) that no one took.
     using PressHandler = std::function<void(const PointerEvent&)>;
@@ -167,6 +176,7 @@ class Input : public EngineModule {
     std::uint8_t scriptButtons_ = 0, buttons_ = 0, pendingButtonDown_ = 0, pendingButtonUp_ = 0;
     std::uint8_t frameButtons_ = 0, frameButtonDown_ = 0, frameButtonUp_ = 0;
     float scriptAxis_ = 0, frameAxis_ = 0;
+    InputDevice device_ = InputDevice::None, frameDevice_ = InputDevice::None;
 
     std::vector<Pad> pads_;
     SDL_JoystickID padInUse_ = -1;

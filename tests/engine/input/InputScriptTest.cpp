@@ -221,6 +221,31 @@ TEST_F(InputScriptTest, ScriptDrivesKeysButtonsAxisAndPointers) {
     EXPECT_EQ(frameState(*w.input), "h0.000 p-1:down@960.0,540.0 ");
 }
 
+TEST_F(InputScriptTest, ScriptLinesSetTheLastDeviceAsWindowEventsDo) {
+    InputWorld w;
+    // Frame n starts at n/10 s.
+    w.input->playScript(parse("0.0 key a down\n"
+                              "0.1 touch 0 down 10 10\n"
+                              "0.2 key a up\n"
+                              "0.3 button AButton down\n"
+                              "0.4 mouse down 5 5\n"
+                              "0.5 axis Horizontal 0.1\n"
+                              "0.6 axis Horizontal -0.8\n"
+                              "0.7 touch 1 down 50 50\n"
+                              "0.8 button AButton up\n"
+                              "0.9 axis Horizontal 0\n"
+                              "1.0 mouse move 3 3\n"
+                              "1.1 touch 1 move 60 60\n"));
+    std::vector<std::string> seen;
+    for (int f = 0; f < 12; ++f) {
+        w.frame(0.1f);
+        seen.push_back(inputDeviceName(w.input->lastDevice()));
+    }
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"keyboard", "touch", "touch", "gamepad", "mouse", "mouse",
+                                        "gamepad", "touch", "touch", "touch", "touch", "touch"}));
+}
+
 // Plays a script in a fresh world and notes what the game sees in every frame.
 std::vector<std::string> replay(const InputScript& script, int frames) {
     InputWorld w;

@@ -323,6 +323,64 @@ TEST_F(InputTest, PressesTheInterfaceDidNotTakeGoToTheWorldOncePerFrame) {
     EXPECT_EQ(routed, (std::vector<int>{3}));
 }
 
+TEST_F(InputTest, LastDeviceIsTheOneOfTheLastPress) {
+    using D = InputDevice;
+    const SDL_Event key = keyEvent(SDLK_a, true), keyUp = keyEvent(SDLK_a, false),
+                    keyRepeat = keyEvent(SDLK_a, true, true),
+                    finger = fingerEvent(SDL_FINGERDOWN, 5, 0.5f, 0.5f),
+                    fingerMove = fingerEvent(SDL_FINGERMOTION, 5, 0.6f, 0.5f),
+                    fingerUp = fingerEvent(SDL_FINGERUP, 5, 0.6f, 0.5f),
+                    mouse = mouseEvent(SDL_MOUSEBUTTONDOWN, 10, 10),
+                    mouseUp = mouseEvent(SDL_MOUSEBUTTONUP, 10, 10),
+                    mouseMove = mouseEvent(SDL_MOUSEMOTION, 20, 20),
+                    touchCopy =
+                        mouseEvent(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID),
+                    pad = padButtonEvent(0, SDL_CONTROLLER_BUTTON_A, true),
+                    padUp = padButtonEvent(0, SDL_CONTROLLER_BUTTON_A, false),
+                    shoulder = padButtonEvent(0, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true),
+                    dpad = padButtonEvent(0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true),
+                    stickInside = padStickEvent(0, 6000), stickBeyond = padStickEvent(0, -20000);
+    struct Case {
+        const char* what;
+        std::vector<SDL_Event> events;
+        D want;
+    };
+    const Case cases[] = {
+        {"nothing yet", {}, D::None},
+        {"a key", {key}, D::Keyboard},
+        {"a finger", {finger}, D::Touch},
+        {"a finger's moves and lifting", {key, finger, fingerMove, fingerUp}, D::Touch},
+        {"the mouse button", {finger, mouse}, D::Mouse},
+        {"mouse moves and release do not count", {key, mouseMove, mouseUp}, D::Keyboard},
+        {"the mouse copy of a touch", {key, touchCopy}, D::Keyboard},
+        {"a key let go", {key, finger, keyUp}, D::Touch},
+        {"a key's auto-repeat", {key, finger, keyRepeat}, D::Touch},
+        {"a face button", {finger, pad}, D::Gamepad},
+        {"any other pad button", {finger, shoulder}, D::Gamepad},
+        {"the d-pad", {finger, dpad}, D::Gamepad},
+        {"a pad button let go", {pad, finger, padUp}, D::Touch},
+        {"the stick inside the dead zone", {finger, stickInside}, D::Touch},
+        {"the stick beyond the dead zone", {finger, stickBeyond}, D::Gamepad},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InputWorld fresh;
+        for (const SDL_Event& e : c.events) {
+            fresh.input->handleEvent(e);
+        }
+        fresh.frame();
+        EXPECT_STREQ(inputDeviceName(fresh.input->lastDevice()), inputDeviceName(c.want));
+    }
+
+    // Like every input, it holds still for the frame and changes with the next one.
+    w.input->handleEvent(key);
+    w.frame();
+    w.input->handleEvent(finger);
+    EXPECT_EQ(w.input->lastDevice(), D::Keyboard);
+    w.frame();
+    EXPECT_EQ(w.input->lastDevice(), D::Touch);
+}
+
 TEST_F(InputTest, ReleaseAllLetsGoOfKeysButtonsAndPointers) {
     w.input->pressKey(SDLK_d);
     w.input->handleEvent(padButtonEvent(0, SDL_CONTROLLER_BUTTON_Y, true));
