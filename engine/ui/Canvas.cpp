@@ -23,7 +23,11 @@ float Canvas::scaleFactor(Vec2 screenSize) const {
     }
     const float byWidth = std::log(screenSize.x / referenceSize.x);
     const float byHeight = std::log(screenSize.y / referenceSize.y);
-    return std::exp(byWidth + (byHeight - byWidth) * match_.value);
+    const float scale = std::exp(byWidth + (byHeight - byWidth) * match_.value);
+    if (minimumWidth_.value > 0) {
+        return std::min(scale, screenSize.x / minimumWidth_.value);
+    }
+    return scale;
 }
 
 UiSpace Canvas::rootSpace(Vec2 screenSize) const {
@@ -38,7 +42,9 @@ UiSpace Canvas::rootSpace(Vec2 screenSize) const {
 }
 
 void Canvas::describe(TypeBuilder<Canvas>& t) {
-    t.field("sortOrder", &Canvas::sortOrder_).field("matchWidthOrHeight", &Canvas::match_);
+    t.field("sortOrder", &Canvas::sortOrder_)
+        .field("matchWidthOrHeight", &Canvas::match_)
+        .field("minimumWidth", &Canvas::minimumWidth_);
 }
 
 } // namespace bb

@@ -175,6 +175,37 @@ TEST_F(UiLayout, ParentsPlaceChildrenAndTransformScaleShrinksTheSubtreeAroundThe
     expectBox(get<UiRect>("Corner").screenRect(), {960, 490, 50, 25}, "moved pinned child");
 }
 
+TEST_F(UiLayout, AMinimumWidthShrinksOnlyScreensNarrowerThanIt) {
+    struct Case {
+        Vec2 screen;
+        float minimumWidth;
+        float scale; // screen pixels per reference pixel
+    };
+    const Case cases[] = {
+        // No minimum: by height, as always.
+        {{540, 960}, 0, 960.0f / 1080},
+        {{1920, 1080}, 0, 1},
+        // Wide enough at the height's scale: unchanged.
+        {{1920, 1080}, 1440, 1},
+        {{1280, 720}, 1440, 720.0f / 1080},
+        {{1024, 768}, 1440, 768.0f / 1080},
+        {{2560, 1080}, 1440, 1},
+        // Narrower: the minimum width fills the screen.
+        {{1280, 1024}, 1440, 1280.0f / 1440},
+        {{540, 960}, 1440, 540.0f / 1440},
+    };
+    Canvas& canvas = *world().createObject("Canvas").addComponent<Canvas>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screen.x) + " x " + std::to_string(c.screen.y) +
+                     ", minimum " + std::to_string(c.minimumWidth));
+        canvas.setMinimumWidth(c.minimumWidth);
+        EXPECT_NEAR(canvas.scaleFactor(c.screen), c.scale, 1e-4f);
+        const UiSpace root = canvas.rootSpace(c.screen);
+        EXPECT_GE(root.size().x, c.minimumWidth - 0.01f);
+        expectBox(root.box(), {0, 0, c.screen.x, c.screen.y}, "the canvas is the whole screen");
+    }
+}
+
 TEST_F(UiLayout, BadLayoutDataNamesTheFileAndTheField) {
     struct Case {
         const char* component;
@@ -185,6 +216,8 @@ TEST_F(UiLayout, BadLayoutDataNamesTheFileAndTheField) {
          "field 'anchorMin': expected [x, y], each from 0 to 1"},
         {R"({"type": "Canvas", "matchWidthOrHeight": 2})",
          "field 'matchWidthOrHeight': expected a number from 0 to 1"},
+        {R"({"type": "Canvas", "minimumWidth": -1})",
+         "field 'minimumWidth': expected a number of reference pixels, 0 or more"},
         {R"({"type": "CanvasGroup", "alpha": -0.5})",
          "field 'alpha': expected a number from 0 to 1"},
         {R"({"type": "Text", "alignment": "middle"})",
