@@ -405,16 +405,14 @@ def baton_attack():
 def hurt():
     base = pose(STANCE, GUARD, lean=5)
     hit = pose(STANCE, GUARD, lean=-14, head=-14, x=-0.08, sn=44, en=100, blade=205, sf=30,
-               ef=30, heat=1.3, flash=0.35)
-    mid = blend(hit, base, 0.45)
-    mid["flash"] = 0.0
-    return [hit, mid, blend(hit, base, 0.8) | {"flash": 0.0}]
+               ef=30, heat=1.3)
+    return [hit, blend(hit, base, 0.45), blend(hit, base, 0.8)]
 
 
 def death():
     keys = [
         pose(STANCE, GUARD, lean=-16, head=-22, sn=50, en=95, blade=210, sf=40, ef=30,
-             heat=1.3, flash=0.35, x=-0.08),
+             heat=1.3, x=-0.08),
         pose(lean=-10, head=-16, hn=20, kn=40, hf=-10, kf=40, sn=40, en=30, blade=100, sf=20,
              ef=30, heat=1.0, x=-0.1),
         pose(lean=10, head=-4, hn=60, kn=90, hf=-4, kf=96, af=-20, sn=20, en=20, blade=56,

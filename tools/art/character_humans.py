@@ -46,6 +46,7 @@ class Look:
     glint: bool = True  # white catchlight in the eye (friendly); enemies get a hard glare
     brow: float = 0.0  # tilt of the brow; positive frowns
     chest_mark: str = ""  # emblem colour on the chest
+    toe_cap: str = ""  # a lighter cap on the boot's toe, so that dark boots show their way
 
 
 def far(c):
@@ -63,11 +64,11 @@ def draw_leg(ctx, sk, s, look):
     cuff = mix(knee, ankle, 0.38)
     capsule_path(ctx, cuff, ankle, b.shin_r[0] * 1.08, b.shin_r[1] * 1.1)
     shaded(ctx, k(look.boots), b.line)
-    draw_boot(ctx, sk, s, k(look.boots))
+    draw_boot(ctx, sk, s, k(look.boots), k(look.toe_cap) if look.toe_cap else "")
     limb(ctx, hip, knee, b.thigh_r[0], b.thigh_r[1], k(look.pants), b.line)
 
 
-def draw_boot(ctx, sk, s, colour):
+def draw_boot(ctx, sk, s, colour, toe_cap=""):
     b = sk.build
     ctx.save()
     ctx.translate(*sk.ankle[s])
@@ -78,6 +79,18 @@ def draw_boot(ctx, sk, s, colour):
            (toe + 0.012, ah * 0.55), (toe - 0.04, ah * 0.05), (r * 0.9, -0.04 * ah / 0.08)]
     smooth_path(ctx, pts, closed=True, tension=0.6)
     shaded(ctx, colour, b.line)
+    if toe_cap:
+        ctx.save()
+        smooth_path(ctx, pts, closed=True, tension=0.6)
+        ctx.clip()
+        ctx.new_path()
+        ctx.move_to(toe * 0.45, ah + 0.02)
+        ctx.curve_to(toe * 0.42, ah * 0.45, toe * 0.55, ah * 0.05, toe * 0.7, -0.02)
+        ctx.line_to(toe + 0.05, -0.02)
+        ctx.line_to(toe + 0.05, ah + 0.02)
+        ctx.close_path()
+        shaded(ctx, toe_cap, b.line * 0.7)
+        ctx.restore()
     # sole
     ctx.move_to(-heel + 0.01, ah - 0.012)
     ctx.line_to(toe - 0.035, ah - 0.012)
@@ -634,8 +647,8 @@ ENEMY_SWORDSMAN = Look(
 
 ENEMY_ARCHER = Look(
     tunic="#9a3340", trim="#e0a33a", sleeve=style.ENEMY["cloth"], pants="#3a2530",
-    boots="#2e2128", bracer="#4a2a2a", belt="#2e2128", head="cowl",
+    boots="#5e3a2c", bracer="#4a2a2a", belt="#2e2128", head="cowl",
     hood=style.ENEMY["accent"], weapon="bow", wood="#4a2f2a",
     string="#e8d9c0", fletch=style.ENEMY["accent"], arrow_head="#6b7480",
     quiver="#3a2530", grip="#1f1419", mask="#2e2128", eye="#ffd23f", glint=False, brow=22,
-    skin="#d9a066")
+    skin="#d9a066", toe_cap=style.ENEMY["metal"])

@@ -62,11 +62,11 @@ def hurt_frames(arms, face="hurt"):
         a0["bow"] = 120
     base = pose(STANCE, arms)
     hit = pose(STANCE, a0, lean=-20, head=-16, x=-0.06, hn=20, kn=16, hf=-16, kf=12,
-               face=face, flash=0.35)
+               face=face)
     reel = blend(hit, base, 0.35)
-    reel.update(face=face, flash=0.0)
+    reel.update(face=face)
     back = blend(hit, base, 0.75)
-    back.update(face="normal", flash=0.0)
+    back.update(face="normal")
     return [hit, reel, back]
 
 
@@ -166,7 +166,9 @@ def swordsman_clips(enemy=False):
                      sf=-10 + 38 * math.sin(ph), ef=70)
             return p
         clips["run"] = (cycle(8, run), 14, True, [mark("step", 2), mark("step", 6)])
-        up = [{"sn": 150, "en": 20, "blade": 175, "sf": 130, "ef": 20},
+        # the near arm swings up in front of the chest, never across the face: an arm over
+        # the face leaves the ear and hair showing, and the head reads as turned away
+        up = [{"sn": 126, "en": 40, "blade": 172, "sf": 112, "ef": 26},
               {"sn": 120, "en": 40, "blade": 160, "sf": 100, "ef": 30},
               {"sn": 105, "en": 45, "blade": 150, "sf": 85, "ef": 35}]
         clips["jump"] = (jump_frames(up), 12, False, [])
@@ -223,7 +225,8 @@ def archer_clips(enemy=False):
                      sn=-10 - 34 * math.sin(ph), en=70)
             return p
         clips["run"] = (cycle(8, run), 14, True, [mark("step", 2), mark("step", 6)])
-        up = [{"sf": 120, "ef": 20, "bow": 110, "sn": 150, "en": 20},
+        # as the swordsman's: the free arm stays clear of the face
+        up = [{"sf": 108, "ef": 22, "bow": 106, "sn": 126, "en": 40},
               {"sf": 95, "ef": 30, "bow": 100, "sn": 125, "en": 35},
               {"sf": 80, "ef": 30, "bow": 96, "sn": 110, "en": 40}]
         clips["jump"] = (jump_frames(up), 12, False, [])

@@ -325,25 +325,6 @@ class Frame:
         self.ctx.translate(*pivot_units)
         self.pivot = (pivot_units[0] * PIXELS_PER_UNIT, pivot_units[1] * PIXELS_PER_UNIT)
 
-    def tint(self, hex_colour, alpha):
-        """Wash everything drawn so far with a colour (the hit flash), keeping its shape."""
-        if alpha <= 0:
-            return
-        ctx = cairo.Context(self.surf)
-        ctx.set_operator(cairo.OPERATOR_ATOP)
-        ctx.set_source_rgba(*style.rgb(hex_colour, alpha))
-        ctx.paint()
-
-    def fade(self, alpha):
-        """Scale the whole frame's opacity."""
-        if alpha >= 1:
-            return
-        out = cairo.ImageSurface(cairo.FORMAT_ARGB32, self.w, self.h)
-        ctx = cairo.Context(out)
-        ctx.set_source_surface(self.surf, 0, 0)
-        ctx.paint_with_alpha(max(0.0, alpha))
-        self.surf = out
-
     def finish(self, mirror=False, margin=2, name="frame"):
         """Trim the transparent border; return (surface, pivot in pixels)."""
         surf, px, py = self.surf, self.pivot[0], self.pivot[1]
@@ -376,14 +357,15 @@ class Frame:
 
 
 def add_clip(atlas, clip, poses, fps, loop, marks, draw, canvas, mirror=False):
-    """Render every pose with draw(ctx, pose) on a canvas (w, h, pivot) and add the clip."""
+    """Render every pose with draw(ctx, pose) on a canvas (w, h, pivot) and add the clip.
+
+    Frames are drawn at full strength: no wash or fade is baked in, since a pale frame reads
+    as see-through."""
     names = []
     for i, p in enumerate(poses):
         name = f"{clip}_{i}"
         f = Frame(*canvas)
         draw(f.ctx, p)
-        f.tint("#ffffff", p.get("flash", 0.0))
-        f.fade(p.get("alpha", 1.0))
         surf, pivot = f.finish(mirror=mirror, name=f"{atlas.name}: {name}")
         atlas.add_sprite(name, surf, pivot)
         names.append(name)

@@ -195,7 +195,7 @@ def crawl():
 def hurt():
     base = frame()
     return [frame(squash=0.88, shift=-0.12, amp=0.22, neck=0.4, head_tilt=-18, gape=1.0,
-                  squint=1.0, flash=0.35, phase=1.0),
+                  squint=1.0, phase=1.0),
             frame(squash=0.93, shift=-0.07, amp=0.18, neck=0.34, head_tilt=-8, gape=0.6,
                   squint=0.6, phase=0.6),
             dict(base, phase=0.3, neck=0.29)]
@@ -204,7 +204,7 @@ def hurt():
 def death():
     keys = [
         frame(squash=0.88, shift=-0.12, amp=0.24, neck=0.42, head_tilt=-22, gape=1.0,
-              squint=1.0, flash=0.35, phase=1.0),
+              squint=1.0, phase=1.0),
         frame(squash=0.9, shift=-0.1, amp=0.3, neck=0.5, head_tilt=-35, gape=1.0, squint=1.0,
               phase=2.2),
         frame(squash=0.95, shift=-0.06, amp=0.26, neck=0.36, head_tilt=10, gape=0.7,
