@@ -308,9 +308,43 @@ void Animator::advance(float seconds, std::vector<Pending>& crossed) {
             advanceLayer(i, dt, crossed);
         }
     }
+    if (dt > 0) {
+        clearStrandedTriggers();
+    }
     if (dt > 0 || poseDirty_) {
         poseDirty_ = false;
         applyPose();
+    }
+}
+
+bool Animator::consumable(int parameter) const {
+    for (std::size_t i = 0; i < layers_.size(); ++i) {
+        const AnimatorLayer& data = built_->layers()[i];
+        auto tests = [&](int index) {
+            for (const TransitionCondition& c : data.transitions[index].conditions) {
+                if (c.parameter == parameter && c.test == TransitionCondition::Test::TriggerSet) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        const AnimatorState& state = data.states[layers_[i].state];
+        if (std::any_of(data.anyState.begin(), data.anyState.end(), tests) ||
+            std::any_of(state.transitions.begin(), state.transitions.end(), tests)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Animator::clearStrandedTriggers() {
+    const auto& parameters = built_->parameters();
+    for (std::size_t p = 0; p < parameters.size(); ++p) {
+        if (parameters[p].type == ParameterType::Trigger && values_[p].flag &&
+            !consumable(static_cast<int>(p))) {
+            values_[p].flag = false;
+            changed();
+        }
     }
 }
 

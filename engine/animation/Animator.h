@@ -117,6 +117,12 @@ class Animator : public Component {
     const AnimatorTransition* readyTransition(int layer) const;
     const AnimatorTransition* exitCrossing(int layer, double from, double to, double& at) const;
     bool conditionsHold(const AnimatorTransition& t) const;
+    /// Whether a transition out of some layer's current state (or any state) tests the
+    /// trigger.
+    bool consumable(int parameter) const;
+    /// A trigger no transition can take from where the layers stand is cleared: left set, it
+    /// would fire a stale move much later (a jump after landing, a revive on the next death).
+    void clearStrandedTriggers();
     void take(int layer, const AnimatorTransition& t, float secondsLeftInFrame);
     void collect(int layer, double from, double to, bool inclusiveEnd,
                  std::vector<Pending>& crossed) const;

@@ -176,6 +176,24 @@ TEST_F(AnimationTest, UpperLayerRunsItsOwnStateWhileTheBaseRunsAnother) {
     EXPECT_EQ(logLines({"no layer 2"}), 1);
 }
 
+TEST_F(AnimationTest, ATriggerNoTransitionCanTakeFromTheCurrentStatesIsCleared) {
+    Animator& a = spawn(machine());
+    a.setTrigger("Hurt");
+    frame(0.125f);
+    ASSERT_EQ(a.currentStateName(1), "Damage");
+    // Only None leads to Damage: a hurt set during the hurt clip leads nowhere and goes.
+    a.setTrigger("Hurt");
+    frames(6, 0.125f);
+    EXPECT_EQ(a.currentStateName(1), "None") << "the stale trigger replayed the hurt";
+    // One that a transition of the current state tests waits, even at time scale 0.
+    world->time().setTimeScale(0);
+    a.setTrigger("Hurt");
+    frame(0.125f);
+    world->time().setTimeScale(1);
+    frame(0.125f);
+    EXPECT_EQ(a.currentStateName(1), "Damage");
+}
+
 TEST_F(AnimationTest, PlayJumpsToAStateAtANormalisedTime) {
     Animator& a = spawn(machine());
     a.setFloat("Speed", 1);

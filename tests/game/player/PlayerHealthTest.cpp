@@ -192,6 +192,62 @@ TEST(HeroDeath, ADeathZoneKillsSilentlyAndAnyOtherCauseWithAnimationAndMoan) {
     }
 }
 
+TEST(HeroDeath, GravityStopsOnDeathAndComesBackThreefoldOnRevival) {
+    Stage s;
+    auto* body = s.hero->gameObject().getComponent<RigidBody>();
+    s.hero->Damage(5000, nullptr);
+    EXPECT_EQ(body->gravityScale(), 0);
+    ASSERT_GT(s.untilRevived(), 0);
+    EXPECT_EQ(body->gravityScale(), 3);
+}
+
+TEST(HeroHurt, AHitKnocksTheHeroBackAgainstItsFacingAndUp) {
+    for (const float facing : {1.0f, -1.0f}) {
+        Stage s;
+        s.face(facing);
+        s.seconds(0.5f);
+        s.hero->Damage(100, nullptr);
+        s.game.step();
+        const Vec2 v = s.hero->gameObject().getComponent<RigidBody>()->velocity();
+        EXPECT_LT(v.x * facing, 0) << "facing " << facing;
+        EXPECT_GT(v.y, 0) << "facing " << facing;
+    }
+}
+
+TEST(HeroAnimation, NoStaleMoveAfterAHurtInTheAirOrASilentDeath) {
+    {
+        Stage s;
+        s.seconds(0.5f);
+        s.hero->Jump();
+        s.seconds(0.15f);
+        ASSERT_FALSE(s.hero->grounded());
+        s.hero->Damage(100, nullptr); // sets the jump trigger too
+        int landedFrames = 0;
+        for (int i = 0; i < 120; ++i) {
+            s.game.frames(1);
+            if (s.hero->grounded() && ++landedFrames > 10) {
+                EXPECT_NE(s.anim().currentStateName(0), "Jump") << "a jump played after landing";
+            }
+        }
+        EXPECT_GT(landedFrames, 10);
+    }
+    {
+        Stage s;
+        Ref<GameObject> water = s.game.world.instantiate(TemplateRef{"DeathZone_Water"}, {0, 0, 0});
+        s.game.frames(2);
+        ASSERT_TRUE(s.hero->death_state()) << "a silent death in the water";
+        s.game.world.destroy(*water);
+        ASSERT_GT(s.untilRevived(), 0);
+        s.seconds(1);
+        GameObject& fire = s.game.world.createObject("Fire");
+        s.hero->Damage(5000, &fire);
+        for (int i = 0; i < 30; ++i) {
+            s.game.frames(1);
+            EXPECT_EQ(s.anim().currentStateName(0), "Death") << "frame " << i;
+        }
+    }
+}
+
 TEST(HeroDeath, RevivalIsSixAboveTheSavedPointFacingRightWithTheScoreKept) {
     struct Case {
         float savedFacing, dyingFacing;
