@@ -55,6 +55,16 @@ TEST_F(OnScreenControls, TheAxisControlNeedsAnEnterAndStopsWhenTheFingerSlidesOf
     EXPECT_EQ(hero->horizontal_axis, 1);
 }
 
+TEST_F(OnScreenControls, TheAxisControlsButtonCallsNothingOnAClick) {
+    MyAxisController& left = axisControl(MyAxisController::State::LeftAxis);
+    auto* button = left.gameObject().getComponent<Button>();
+    int clicks = 0;
+    button->onClick.add([&clicks] { ++clicks; }); // as a scene's data would wire it
+    game.frames(1);
+    button->press();
+    EXPECT_EQ(clicks, 0);
+}
+
 TEST_F(OnScreenControls, HoldingBothTheLastReportWinsAndEitherReleaseStops) {
     auto& left = simpleControl<LeftButton>();
     auto& right = simpleControl<RightButton>();

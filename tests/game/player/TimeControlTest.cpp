@@ -82,5 +82,15 @@ TEST_F(PauseOverEnemies, AnEnemyWokenAfterAPauseWalksAndIsToldNextTime) {
     EXPECT_EQ(late.speed, 0);
 }
 
+TEST_F(PauseOverEnemies, AnEnemyDestroyedInTheFrameIsNotTold) {
+    WalkingEnemy& walking = *enemies[0];
+    world->destroy(walking.gameObject()); // gone at the end of the frame
+    TimeControlClass::Pause(*world);
+    TimeControlClass::Resume(*world);
+    EXPECT_EQ(walking.pauses, 0);
+    EXPECT_EQ(walking.plays, 0);
+    EXPECT_EQ(enemies[1]->pauses, 1);
+}
+
 } // namespace
 } // namespace bb::test
