@@ -12,6 +12,7 @@
 #include "game/player/PlayerController.h"
 #include "game/player/ProjectileController.h"
 #include "game/player/TimeControlClass.h"
+#include "game/player/TouchControlsVisibility.h"
 #include "game/player/WalkControl.h"
 #include "game/progress/SaveSystem.h"
 
@@ -31,6 +32,7 @@ void registerGameComponents() {
         r.add<RightButton>("RightButton");
         r.add<AxisController>("AxisController");
         r.add<PointerEventsController>("PointerEventsController");
+        r.add<TouchControlsVisibility>("TouchControlsVisibility");
         // Bases before the kinds derived from them: a kind takes its base's fields when added.
         r.add<Enemy_Class>("Enemy_Class");
         r.add<EnemyInsanstiate>("EnemyInsanstiate");
