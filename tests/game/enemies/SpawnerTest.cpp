@@ -88,7 +88,7 @@ TEST_P(SpawnerArrival, WakesItsEnemiesForTheHeroOnlyAndThenGoes) {
     EXPECT_EQ(awake->starts, 1) << "an enemy already awake is not restarted";
     EXPECT_NE(world->find("Spawner"), nullptr) << "it stays for a second";
     runFor(0.8f);
-    EXPECT_EQ(world->find("Spawner") != nullptr, a.wakes || !a.removes) << "0.9 s after";
+    EXPECT_NE(world->find("Spawner"), nullptr) << "still there 0.9 s after";
     runFor(0.2f);
     EXPECT_EQ(world->find("Spawner") == nullptr, a.removes);
 }

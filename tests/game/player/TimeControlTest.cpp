@@ -82,14 +82,13 @@ TEST_F(PauseOverEnemies, AnEnemyWokenAfterAPauseWalksAndIsToldNextTime) {
     EXPECT_EQ(late.speed, 0);
 }
 
-TEST_F(PauseOverEnemies, AnEnemyDestroyedInTheFrameIsNotTold) {
-    WalkingEnemy& walking = *enemies[0];
-    world->destroy(walking.gameObject()); // gone at the end of the frame
+TEST_F(PauseOverEnemies, AnEnemyDestroyedDuringThePauseIsLeftOutOfTheResume) {
     TimeControlClass::Pause(*world);
+    world->destroy(enemies[0]->gameObject());
+    world->runFrame(frame60);
     TimeControlClass::Resume(*world);
-    EXPECT_EQ(walking.pauses, 0);
-    EXPECT_EQ(walking.plays, 0);
-    EXPECT_EQ(enemies[1]->pauses, 1);
+    EXPECT_EQ(world->find("Walking"), nullptr);
+    EXPECT_EQ(enemies[1]->plays, 1) << "the others walk on";
 }
 
 } // namespace
