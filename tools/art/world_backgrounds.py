@@ -3,9 +3,16 @@
 Each layer repeats sideways: every shape is drawn again one layer width to the left
 and right, and every ridge line is a sum of waves that fit the width a whole number
 of times. Drawn at half resolution (48 px per unit) to keep the files small.
+
+The camera rises well above a layer's top edge on a high jump, so no layer may end in a
+straight cut there: sky layers fade out into the camera's background over their top rows,
+and nothing in the other layers reaches the top edge (trees end in crowns, columns in
+capitals, the cave roof fades out).
 """
 
 import math
+
+import cairo
 
 import style
 import world_draw as d
@@ -49,6 +56,21 @@ def sky_gradient(ctx, top, bottom):
     ctx.rectangle(0, 0, W, H)
     d.vgrad(ctx, 0, H, [(0, top, 1), (1, bottom, 1)])
     ctx.fill()
+
+
+SKY_FADE = 1.6  # units over which a sky layer fades out at its top
+
+
+def fade_top(ctx, depth):
+    """Fade everything drawn so far to nothing at the layer's top edge, over `depth` units."""
+    ctx.save()
+    ctx.set_operator(cairo.OPERATOR_DEST_IN)
+    g = cairo.LinearGradient(0, 0, 0, depth)
+    g.add_color_stop_rgba(0, 0, 0, 0, 0)
+    g.add_color_stop_rgba(1, 0, 0, 0, 1)
+    ctx.set_source(g)
+    ctx.paint()
+    ctx.restore()
 
 
 def cloud(ctx, x, y, s, colour, alpha):
@@ -131,42 +153,48 @@ def forest(layer):
                     d.circle(ctx, cx + dx * s, 9.9 + dy * s, r * s)
                 d.fill(ctx, t[4])
             wrapped(bush, x)
-        # branches reaching in from the top, with leaves
-        for x, length, seed in ((2.0, 4.5, 1), (12.5, 3.5, 2), (17.8, 2.6, 3)):
-            def branch(cx, length=length, seed=seed):
+        # tall trees in front: trunk, a branch reaching out and a broad crown whose top stays
+        # inside the picture
+        for x, side, top, seed in ((8.0, 1, 0.5, 4), (20.6, -1, 0.8, 7), (14.6, -1, 2.9, 11)):
+            def tree(cx, side=side, top=top, seed=seed):
                 rng2 = Lcg(seed)
-                ctx.move_to(cx - 0.4, -0.1)
-                ctx.curve_to(cx, 0.6, cx + length * 0.5, 0.4, cx + length, 1.2)
-                d.stroke(ctx, t[4], 0.22)
-                for k in range(9):
-                    u = k / 8
-                    lx = cx + length * u
-                    ly = 0.3 + 0.8 * u + rng2.uniform(-0.2, 0.3)
-                    d.ellipse(ctx, lx, ly + 0.25, 0.32, 0.5)
-                    d.fill(ctx, t[4])
-            wrapped(branch, x)
-        for x, side in ((8.0, 1), (20.6, -1)):
-            def trunk(cx, side=side):
+                cy = top + 1.3  # centre of the crown's main clump
                 ctx.move_to(cx - 0.75, H + 0.1)
                 ctx.curve_to(cx - 0.45, H - 0.6, cx - 0.38, H - 1.5, cx - 0.36, H - 2.5)
-                ctx.line_to(cx - 0.3, -0.1)
-                ctx.line_to(cx + 0.3, -0.1)
+                ctx.line_to(cx - 0.26, cy)
+                ctx.line_to(cx + 0.26, cy)
                 ctx.line_to(cx + 0.36, H - 2.5)
                 ctx.curve_to(cx + 0.38, H - 1.5, cx + 0.45, H - 0.6, cx + 0.75, H + 0.1)
                 ctx.close_path()
                 d.fill(ctx, t[4])
-                # one branch reaching out, with a clump of leaves
-                bx, by = cx + side * 2.2, 2.6
-                ctx.move_to(cx, 4.2)
-                ctx.curve_to(cx + side * 0.8, 3.6, cx + side * 1.5, 3.2, bx, by)
+                # limbs forking up into the crown
+                for s2 in (-1, 1):
+                    ctx.move_to(cx, cy + 1.4)
+                    ctx.curve_to(cx + s2 * 0.3, cy + 0.8, cx + s2 * 0.8, cy + 0.6,
+                                 cx + s2 * 1.3, cy + 0.35)
+                    d.stroke(ctx, t[4], 0.16)
+                # one branch reaching out lower down, with a clump of leaves
+                bx, by = cx + side * 2.2, cy + 2.6
+                ctx.move_to(cx, by + 1.5)
+                ctx.curve_to(cx + side * 0.8, by + 0.9, cx + side * 1.5, by + 0.5, bx, by)
                 d.stroke(ctx, t[4], 0.2)
                 for dx, dy, r in ((0, 0, 0.6), (side * 0.5, 0.3, 0.45), (-side * 0.4, 0.25, 0.4)):
                     d.circle(ctx, bx + dx, by + dy, r)
                 d.fill(ctx, t[4])
-                ctx.move_to(cx - 0.1, 5.5)
-                ctx.curve_to(cx - 0.05, 6.5, cx + 0.12, 7.5, cx + 0.05, 8.6)
+                # the crown: overlapping clumps, rounded on top, ragged leaves underneath
+                for dx, dy, r in ((0.0, 0.0, 1.25), (-1.25, 0.5, 0.95), (1.3, 0.45, 1.0),
+                                  (-0.6, -0.3, 0.9), (0.7, -0.25, 0.9), (-2.05, 1.0, 0.62),
+                                  (2.1, 0.95, 0.66), (0.1, 0.9, 1.05)):
+                    d.circle(ctx, cx + dx + rng2.uniform(-0.1, 0.1),
+                             cy + dy + rng2.uniform(-0.06, 0.06), r)
+                for k in range(8):
+                    lx = cx - 2.2 + k * 0.62 + rng2.uniform(-0.1, 0.1)
+                    d.ellipse(ctx, lx, cy + 1.55 + rng2.uniform(-0.1, 0.25), 0.22, 0.4)
+                d.fill(ctx, t[4])
+                ctx.move_to(cx - 0.1, cy + 3.2)
+                ctx.curve_to(cx - 0.05, cy + 4.2, cx + 0.12, cy + 5.2, cx + 0.05, cy + 6.3)
                 d.stroke(ctx, style.shade(t[4], 0.8), 0.06)
-            wrapped(trunk, x)
+            wrapped(tree, x)
     return surf
 
 
@@ -249,6 +277,8 @@ def mountains(layer):
         for x, length in ridge_pts:
             wrapped_fill(ctx, lambda cx, length=length: d.poly(ctx, [(cx - 0.35, 0.3), (cx, 0.6 + length), (cx + 0.35, 0.3)]),
                          x, near)
+        # the roof and its stalactites fade into the dark above, so they never end in a line
+        fade_top(ctx, 1.4)
         for x, w, h in ((4.0, 0.8, 4.5), (15.0, 1.0, 3.6)):
             wrapped_fill(ctx, lambda cx, w=w, h=h: d.poly(ctx, [(cx - w, H + 0.1), (cx - w * 0.4, H - h),
                                                                 (cx + w * 0.3, H - h * 0.85), (cx + w, H + 0.1)]),
@@ -341,7 +371,7 @@ def desert(layer):
         ridge(ctx, 10.0, [(0.25, 3, 0.5), (0.1, 9, 0.0)], style.shade(mid, 0.9))
     else:
         near = t[4]
-        for cx, top, broken in ((3.0, -0.2, False), (10.5, 3.5, True), (17.5, -0.2, False)):
+        for cx, top, broken in ((3.0, 1.3, False), (10.5, 3.5, True), (17.5, 0.9, False)):
             def column(x, top=top, broken=broken):
                 ctx.rectangle(x - 0.55, top, 1.1, H - top + 0.1)
                 ctx.rectangle(x - 0.8, H - 0.8, 1.6, 0.9)
@@ -349,21 +379,34 @@ def desert(layer):
                     d.poly(ctx, [(x - 0.55, top + 0.01), (x - 0.2, top - 0.5), (x + 0.1, top - 0.1),
                                  (x + 0.55, top - 0.7), (x + 0.55, top + 0.01)])
                 else:
-                    ctx.rectangle(x - 0.8, 1.4, 1.6, 0.5)
+                    # capital, and a broken stub of the beam it carried
+                    ctx.rectangle(x - 0.8, top, 1.6, 0.5)
+                    d.poly(ctx, [(x - 0.7, top + 0.01), (x - 0.7, top - 0.35), (x + 0.2, top - 0.35),
+                                 (x + 0.45, top - 0.6), (x + 0.7, top - 0.3), (x + 0.7, top + 0.01)])
                 d.fill(ctx, near)
                 for k in (-0.25, 0.05, 0.35):
-                    ctx.move_to(x + k, max(top, 1.9) + 0.2)
+                    ctx.move_to(x + k, top + 0.7)
                     ctx.line_to(x + k, H - 1.0)
                 d.stroke(ctx, style.shade(near, 0.75), 0.08)
             wrapped(column, cx)
-        # palm fronds hanging in from the top
-        for x, seed in ((7.0, 1), (14.0, 2)):
-            def palm(cx, seed=seed):
+        # palms growing from the ground, their crowns inside the picture
+        for x, lean, crown, seed in ((7.0, 0.9, 1.6, 1), (14.0, -0.7, 2.3, 2)):
+            def palm(cx, lean=lean, crown=crown, seed=seed):
                 rng = Lcg(seed)
-                for k in range(6):
-                    a = -0.15 + k * (math.pi + 0.3) / 5 + rng.uniform(-0.1, 0.1)
-                    frond(ctx, cx, -0.2, a, rng.uniform(2.2, 3.0), rng.uniform(0.6, 1.1), near)
-                d.circle(ctx, cx, -0.2, 0.45)
+                tx = cx + lean
+                ctx.move_to(cx - 0.28, H + 0.1)
+                ctx.curve_to(cx - 0.2, H - 3.5, tx - 0.4 * lean - 0.12, crown + 2.5, tx - 0.12, crown)
+                ctx.line_to(tx + 0.12, crown)
+                ctx.curve_to(tx - 0.4 * lean + 0.12, crown + 2.5, cx + 0.2, H - 3.5, cx + 0.28, H + 0.1)
+                ctx.close_path()
+                d.fill(ctx, near)
+                for k in range(7):
+                    a = -0.35 + k * (math.pi + 0.7) / 6 + rng.uniform(-0.1, 0.1)
+                    frond(ctx, tx, crown, a, rng.uniform(1.8, 2.5), rng.uniform(0.5, 0.9), near)
+                # fronds sweeping up over the top of the crown
+                for a, length in ((-1.25, 1.2), (-1.9, 1.1)):
+                    frond(ctx, tx, crown, a, length, 0.35, near)
+                d.circle(ctx, tx, crown, 0.32)
                 d.fill(ctx, near)
             wrapped(palm, x)
         ridge(ctx, 10.6, [(0.25, 5, 0.0), (0.12, 12, 1.0)], near)
@@ -397,7 +440,7 @@ def citadel(layer):
             cloud(ctx, x, y, s, "#5a2d44", 0.6)
     elif layer == "far":
         far = d.mix(t[2], t[1], 0.2)
-        for cx, top, w in ((1.5, 4.8, 0.8), (3.2, 3.2, 1.1), (4.7, 5.0, 0.7), (9.0, 4.2, 0.9), (12.5, 2.4, 1.3),
+        for cx, top, w in ((1.5, 4.8, 0.8), (3.2, 3.2, 1.1), (4.7, 5.0, 0.7), (9.0, 4.2, 0.9), (12.5, 3.3, 1.3),
                            (14.2, 4.0, 0.9), (18.0, 3.8, 1.0), (20.2, 5.2, 0.7)):
             wrapped(lambda x, top=top, w=w: spire(ctx, x, top, w, far, "#ff5a3a"), cx)
         ridge(ctx, 8.2, [(0.3, 3, 0.0), (0.2, 6, 1.0)], far)
@@ -424,8 +467,10 @@ def citadel(layer):
         near = t[4]
         for cx in (1.0, 8.3, 15.6):
             def column(x):
-                ctx.rectangle(x - 0.6, -0.1, 1.2, H + 0.2)
+                ctx.rectangle(x - 0.6, 0.9, 1.2, H - 0.8)
                 ctx.rectangle(x - 0.9, 0.9, 1.8, 0.45)
+                d.poly(ctx, [(x - 0.75, 0.91), (x - 0.5, 0.55), (x, 0.15), (x + 0.5, 0.55),
+                             (x + 0.75, 0.91)])
                 ctx.rectangle(x - 0.9, H - 0.9, 1.8, 1.0)
                 d.fill(ctx, near)
                 for k in (-0.3, 0.0, 0.3):
@@ -454,4 +499,9 @@ THEMES = {"forest": forest, "mountains": mountains, "desert": desert, "citadel":
 
 
 def draw(theme, layer):
-    return THEMES[theme](layer)
+    surf = THEMES[theme](layer)
+    if layer == "sky":
+        ctx = cairo.Context(surf)
+        ctx.scale(PPU, PPU)
+        fade_top(ctx, SKY_FADE)
+    return surf
