@@ -847,6 +847,28 @@ def shatter(rng):
     return out
 
 
+def splash(rng):
+    """Something heavy falling into water: the plunge, a wash of spray, droplets raining back."""
+    dur = 1.4
+    t = timeline(dur)
+    out = silence(dur)
+    # the plunge: a low thump and a cavity "bloop" gliding up
+    place(out, thud(0.35, 150, 60, 0.07), 0.0, 0.8)
+    place(out, bubble(rng, 170, 0.16) * 0.9, 0.01)
+    place(out, bubble(rng, 260, 0.1) * 0.5, 0.07)
+    # spray: a broad noise burst, bright at first and darkening as the water falls
+    spray = white(len(t), rng) * perc(t, 0.004, 0.22)
+    out += (lowpass(spray, 5200, 2) * 0.55 + bandpass(spray, 1400, 1.2) * 0.5)
+    wash = white(len(t), rng) * hump(t, 0.25, 2.0) * np.exp(-t / 0.45)
+    out += lowpass(wash, 2200, 2) * 0.35
+    # droplets pattering back onto the surface
+    for _ in range(22):
+        at = 0.12 + rng.uniform(0, 0.75) ** 1.6
+        f = rng.uniform(700, 2200)
+        place(out, bubble(rng, f, rng.uniform(0.03, 0.06)), at, rng.uniform(0.08, 0.22) * np.exp(-at / 0.6))
+    return reverb(out, rng, rt60=0.6, mix=0.18, bright=7000)
+
+
 def variants(name, fn, count):
     return [(f"{name}_{i + 1}", (lambda rng, i=i: fn(i, rng)), False) for i in range(count)]
 
@@ -871,7 +893,7 @@ EFFECTS = (
        ("boss_step", boss_step, False), ("boss_leg_hit", boss_leg_hit, False),
        ("boss_baton_hit", boss_baton_hit, False), ("boss_death", boss_death, False),
        ("fire_loop", fire_loop, True), ("trap", trap, False), ("rock_fall", rock_fall, False),
-       ("crumble", crumble, False), ("shatter", shatter, False)]
+       ("crumble", crumble, False), ("shatter", shatter, False), ("splash", splash, False)]
 )
 
 
