@@ -8,7 +8,8 @@
 namespace bb {
 
 /// Plays clips on an object. Data fields: "clip", "volume" (0…1), "pitch" (playback rate),
-/// "loop", "playOnStart", "group" ("Music", "Sounds"; the master when unset).
+/// "loop", "playOnStart", "group" ("Music" for music, "Sounds" (the default) for effects, so
+/// that "volMusic" and "volSounds" reach every source; "Master" bypasses both).
 /// Operations for scene bindings: "play", "pause", "unpause", "stop".
 ///
 /// The source stops when its object is deactivated or destroyed; time scale does not touch it.
@@ -72,7 +73,7 @@ class AudioSource : public Component {
     float pitch_ = 1;
     bool loop_ = false;
     bool playOnStart_ = false;
-    AudioGroup group_ = AudioGroup::Master;
+    AudioGroup group_ = AudioGroup::Sounds;
 
     Mixer* mixer_ = nullptr;
     bool warned_ = false;

@@ -52,6 +52,18 @@ TEST_F(AudioSourceInWorld, SceneFieldsReachTheMixerAndPlayOnStart) {
     EXPECT_FALSE(source->isPlaying()) << "0.5 s at pitch 2 ends after 0.25 s";
 }
 
+TEST_F(AudioSourceInWorld, ASourceWithoutAGroupIsAnEffectThatTheSoundsLevelReaches) {
+    data.write("scene.json", R"({"objects": [{"name": "Speaker", "components": [
+        {"type": "AudioSource", "clip": "audio/sfx/beep.wav", "playOnStart": true}]}]})");
+    ASSERT_TRUE(loadScene(*world, "scene.json"));
+    mixer().setFloat("volSounds", Mixer::silenceDb);
+    world->runFrame(frame60);
+    const auto voices = mixer().voices();
+    ASSERT_EQ(voices.size(), 1u);
+    EXPECT_EQ(voices[0].group, AudioGroup::Sounds);
+    EXPECT_EQ(voices[0].gain, 0.0f) << "the sounds slider at its bottom silences it";
+}
+
 TEST_F(AudioSourceInWorld, OutOfRangeSceneValuesAreBroughtIntoRange) {
     data.write("scene.json", R"({"objects": [{"name": "Loud", "components": [
         {"type": "AudioSource", "clip": "audio/sfx/beep.wav", "volume": 1.4, "pitch": 0}]}]})");
