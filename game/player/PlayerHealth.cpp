@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "game/player/PlayerController.h"
 #include "game/player/TimeControlClass.h"
+#include "game/progress/SaveSystem.h"
 
 #include <algorithm>
 
@@ -86,11 +87,13 @@ void PlayerController::RestoreHealthToBothCharacters() {
 void PlayerController::LoadPlayerPosition() {
     RestoreHealthToBothCharacters();
     Prefs* prefs = world().module<Prefs>();
-    auto read = [prefs](const char* key) {
+    auto read = [prefs](std::string_view key) {
         return prefs != nullptr ? prefs->getFloat(key, 0) : 0.0f;
     };
-    transform().setPosition({read("player_posx"), read("player_posy") + 3, read("player_posz")});
-    transform().localScale = {read("player_scalex"), read("player_scaley"), read("player_scalez")};
+    transform().setPosition(
+        {read(SaveKeys::PlayerPosX), read(SaveKeys::PlayerPosY) + 3, read(SaveKeys::PlayerPosZ)});
+    transform().localScale = {read(SaveKeys::PlayerScaleX), read(SaveKeys::PlayerScaleY),
+                              read(SaveKeys::PlayerScaleZ)};
     // Turns the hero to face right whatever the loaded scale said.
     Move(-1);
     Move(1);
@@ -109,12 +112,12 @@ void PlayerController::SavePlayerPosition() {
     }
     const Vec3 p = transform().position();
     const Vec3 s = transform().localScale;
-    prefs->setFloat("player_posx", p.x);
-    prefs->setFloat("player_posy", p.y + 3);
-    prefs->setFloat("player_posz", p.z);
-    prefs->setFloat("player_scalex", s.x);
-    prefs->setFloat("player_scaley", s.y);
-    prefs->setFloat("player_scalez", s.z);
+    prefs->setFloat(SaveKeys::PlayerPosX, p.x);
+    prefs->setFloat(SaveKeys::PlayerPosY, p.y + 3);
+    prefs->setFloat(SaveKeys::PlayerPosZ, p.z);
+    prefs->setFloat(SaveKeys::PlayerScaleX, s.x);
+    prefs->setFloat(SaveKeys::PlayerScaleY, s.y);
+    prefs->setFloat(SaveKeys::PlayerScaleZ, s.z);
     prefs->flush();
 }
 
