@@ -6,7 +6,7 @@ Writes to data/sprites/characters/ (run from the repository root with Debian's p
                         swordsman_attack, swordsman_hurt, swordsman_death, swordsman_revive,
                         archer_idle, archer_run, archer_jump, archer_fall, archer_attack,
                         archer_hurt, archer_death, archer_revive; sprite hero_arrow
-  effects.json          switch_effect
+  effects.json          switch_effect; water_splash (pivot on the water line, centred)
   enemy_swordsman.json  enemy_swordsman_idle, enemy_swordsman_walk, enemy_swordsman_attack,
                         enemy_swordsman_hurt, enemy_swordsman_death
   enemy_archer.json     enemy_archer_idle, enemy_archer_walk, enemy_archer_shoot,
