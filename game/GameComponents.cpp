@@ -6,6 +6,7 @@
 #include "game/enemies/Enemy_Class.h"
 #include "game/level/DeathZoneScript.h"
 #include "game/level/DestroyEffect.h"
+#include "game/level/SplashOnEntry.h"
 #include "game/player/CameraFollow.h"
 #include "game/player/MyAxisController.h"
 #include "game/player/ParallaxEffect.h"
@@ -27,6 +28,7 @@ void registerGameComponents() {
         r.add<ProjectileController>("ProjectileController");
         r.add<DestroyEffect>("DestroyEffect");
         r.add<DeathZoneScript>("DeathZoneScript");
+        r.add<SplashOnEntry>("SplashOnEntry");
         r.add<MyAxisController>("MyAxisController");
         r.add<LeftButton>("LeftButton");
         r.add<RightButton>("RightButton");
