@@ -1,3 +1,5 @@
+#include "engine/render/Camera.h"
+#include "engine/render/LevelBounds.h"
 #include "game/player/PlayerController.h"
 #include "tests/support/GameWorld.h"
 
@@ -25,6 +27,29 @@ TEST(LevelOne, WalkRightJumpTheFirstGapAndWalkBack) {
     EXPECT_GT(back.x, 25);
     EXPECT_TRUE(hero->grounded());
     EXPECT_LT(hero->transform().localScale.x, 0) << "facing left after walking back";
+}
+
+TEST(LevelOne, TheCameraNeverShowsPastTheMapsSidesOrBottom) {
+    GameWorld game;
+    std::string error;
+    ASSERT_TRUE(game.playLevel(1, "levels/level01_show.txt", error)) << error;
+    game.frames(1);
+    auto* bounds = game.world.findObjectOfType<LevelBounds>();
+    ASSERT_NE(bounds, nullptr) << "the map's extent";
+    EXPECT_EQ(bounds->min, (Vec2{0, 0}));
+    EXPECT_GT(bounds->max.x, 50);
+    for (const Vec2 screen : {Vec2{1920, 1080}, Vec2{1024, 768}, Vec2{2560, 1080}}) {
+        Camera* camera = Camera::main(game.world);
+        ASSERT_NE(camera, nullptr);
+        camera->setScreenSize(screen);
+        for (int i = 0; i < 4 * 60; ++i) {
+            game.frames(1);
+            const Rect seen = camera->visibleRect();
+            ASSERT_GE(seen.minX, bounds->min.x - 1e-3f) << screen.x << " wide, frame " << i;
+            ASSERT_LE(seen.maxX, bounds->max.x + 1e-3f) << screen.x << " wide, frame " << i;
+            ASSERT_GE(seen.minY, bounds->min.y - 1e-3f) << screen.x << " wide, frame " << i;
+        }
+    }
 }
 
 } // namespace
