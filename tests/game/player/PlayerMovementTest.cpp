@@ -120,6 +120,15 @@ TEST_F(PlayerMovement, JumpsNeedGroundAndACooldownOfAFifthOfASecond) {
     EXPECT_GE(shortestGap, 0.2 - 1e-6) << "never sooner than the cooldown";
 }
 
+TEST_F(PlayerMovement, AJumpIsRefusedInTheAirLongAfterTheCooldown) {
+    PlayerController& p = floatingHero();
+    game.frames(30); // half a second: no cooldown left to hide a missing ground test
+    ASSERT_FALSE(p.grounded());
+    p.Jump(); // as the HUD's jump button does, past the keys' own ground test
+    game.step();
+    EXPECT_LE(body(p).velocity().y, 0);
+}
+
 TEST_F(PlayerMovement, TheSwordsmansAttackStopsWalkingAndTurning) {
     PlayerController& p = standingHero();
     p.playeranim()->play("Swordsman_Attack", 0, 0);
