@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Picture.h"
+#include "engine/render/Repeats.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TileLayerRenderer.h"
@@ -241,29 +242,56 @@ void RenderModule::drawSpriteItem(const DrawItem& item) {
         blit(tex, src, dst, r.color(), -item.rotation, &pivot, mirrorX, mirrorY);
         return;
     }
-    if (w < 1) {
+    // Rows and columns are whole pixels, rounded once per edge: copies side by side share
+    // their edges exactly, with no gap for the background to show through.
+    const int y0 = static_cast<int>(std::lround(at.y - pivot.y));
+    const int y1 = static_cast<int>(std::lround(at.y - pivot.y + h));
+    if (y1 <= y0) {
         return;
     }
     if (r.span() > 0) {
         // A strip of repeats over the span; the last one is cut to fit.
         const float spanPx = r.span() * k;
         const float stripLeft = at.x - (mirrorX ? 1 - fx : fx) * spanPx;
-        for (float x = stripLeft; x < stripLeft + spanPx - 0.5f; x += w) {
-            const float part = std::min(w, stripLeft + spanPx - x);
-            SDL_Rect cut = src;
-            cut.w = std::max(1, static_cast<int>(std::lround(src.w * part / w)));
-            const SDL_FRect dst{x, at.y - pivot.y, part, h};
-            blit(tex, cut, dst, r.color(), 0, nullptr, mirrorX, mirrorY);
-        }
+        repeatCopies(stripLeft, w, stripLeft, stripLeft + spanPx, true, copies_);
+    } else {
+        // Repeats across the visible width, lined up on the object's position.
+        repeatCopies(at.x - pivot.x, w, 0, view_.screenWidth, false, copies_);
+    }
+    for (const RepeatCopy& copy : copies_) {
+        drawRepeat(tex, src, {copy.x0, y0, copy.x1 - copy.x0, y1 - y0}, copy.part, r.color(),
+                   mirrorX, mirrorY);
+    }
+}
+
+void RenderModule::drawRepeat(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst,
+                              float part, const Color& color, bool mirrorX, bool mirrorY) {
+    int texW = 0;
+    int texH = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH) != 0) {
         return;
     }
-    // Repeats across the visible width, lined up on the object's position.
-    const float left = at.x - pivot.x;
-    float x = left + std::floor((0 - left) / w) * w;
-    for (; x < view_.screenWidth; x += w) {
-        const SDL_FRect dst{x, at.y - pivot.y, w, h};
-        blit(tex, src, dst, r.color(), 0, nullptr, mirrorX, mirrorY);
+    // Smoothing would blend the texels just outside the picture into its edges; the
+    // coordinates stay inside, and the quad carries the colour (geometry ignores colour mods).
+    TexCoords t = insetTexCoords(src.x, src.y, src.w, src.h, part, texW, texH);
+    if (mirrorX) {
+        std::swap(t.u0, t.u1);
     }
+    if (mirrorY) {
+        std::swap(t.v0, t.v1);
+    }
+    const SDL_Color c{Color::byte(color.r), Color::byte(color.g), Color::byte(color.b),
+                      Color::byte(color.a)};
+    const auto left = static_cast<float>(dst.x);
+    const auto top = static_cast<float>(dst.y);
+    const auto right = static_cast<float>(dst.x + dst.w);
+    const auto bottom = static_cast<float>(dst.y + dst.h);
+    const SDL_Vertex corners[4] = {{{left, top}, c, {t.u0, t.v0}},
+                                   {{right, top}, c, {t.u1, t.v0}},
+                                   {{right, bottom}, c, {t.u1, t.v1}},
+                                   {{left, bottom}, c, {t.u0, t.v1}}};
+    const int triangles[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, texture, corners, 4, triangles, 6);
 }
 
 void RenderModule::drawTileLayer(const DrawItem& item) {

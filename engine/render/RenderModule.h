@@ -4,6 +4,7 @@
 #include "engine/render/Color.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Fonts.h"
+#include "engine/render/Repeats.h"
 #include "engine/render/SortingLayer.h"
 #include "engine/render/TileSet.h"
 
@@ -94,6 +95,9 @@ class RenderModule : public EngineModule {
     void syncScreens();
     bool spriteSource(const Sprite& sprite, SDL_Texture*& tex, SDL_Rect& src);
     void drawSpriteItem(const DrawItem& item);
+    /// One copy of a repeating picture, `part` of its width, into whole pixels.
+    void drawRepeat(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, float part,
+                    const Color& color, bool mirrorX, bool mirrorY);
     void drawTileLayer(const DrawItem& item);
     void drawFrameStats();
     void releaseUnusedTextures();
@@ -111,6 +115,7 @@ class RenderModule : public EngineModule {
     std::vector<Drawer> drawers_;
     int nextDrawerId_ = 1;
     std::vector<DrawItem> customItems_;
+    std::vector<RepeatCopy> copies_;
     std::function<bool()> statsKey_;
     bool statsVisible_ = false;
     std::array<float, 120> frameMs_{};

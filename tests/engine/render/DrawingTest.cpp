@@ -4,6 +4,7 @@
 #include "engine/render/TileLayerRenderer.h"
 #include "tests/engine/render/RenderFixtures.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -187,6 +188,33 @@ TEST_F(Drawing, TiledSpritesRepeatAcrossTheWholeWidth) {
     }
     expectPixel(110, 43, black);
     expectPixel(110, 57, black);
+}
+
+TEST_F(Drawing, RepeatsAtFractionalPixelsLeaveNoSeamAtAnyCameraPosition) {
+    // 1.37 units at 10 pixels a unit: copies 13.7 pixels wide, so their edges fall between
+    // pixels. The background must not show anywhere along a repeating row or a strip.
+    auto& hills = add("Hills", "red", {0.31f, 0, 0});
+    hills.setTiled(true);
+    hills.setSize({1.37f, 1});
+    auto& water = add("Water", "red", {0.3f, -3, 0});
+    water.setTiled(true);
+    water.setSize({1.37f, 1});
+    water.setSpan(5.3f); // x 86.5..139.5, centred on the pivot, with the camera at 0
+    for (float cameraX : {0.0f, 0.013f, 0.05f, 0.0777f, 0.33f, 1.234f, -2.71f}) {
+        SCOPED_TRACE("camera at x " + std::to_string(cameraX));
+        camera->transform().localPosition = {cameraX, 0, 0};
+        module->draw(0);
+        for (int x = 0; x < 220; ++x) {
+            ASSERT_TRUE(near(pixel(x, 50), red)) << "row at x " << x << ": " << text(pixel(x, 50));
+        }
+        const float stripLeft = 86.5f - cameraX * 10;
+        for (int x = static_cast<int>(std::ceil(stripLeft)); x < stripLeft + 53 - 1; ++x) {
+            ASSERT_TRUE(near(pixel(x, 80), red))
+                << "strip at x " << x << ": " << text(pixel(x, 80));
+        }
+        expectPixel(static_cast<int>(stripLeft) - 2, 80, black);
+        expectPixel(static_cast<int>(stripLeft + 53) + 2, 80, black);
+    }
 }
 
 TEST_F(Drawing, UnshowablePicturesDrawTheMagentaPlaceholder) {
