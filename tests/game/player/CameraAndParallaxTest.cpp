@@ -37,6 +37,13 @@ class CameraAndParallax : public ::testing::Test {
     float layerX(ParallaxEffect& p, std::size_t i) {
         return p.backgrounds[i]->transform().position().x;
     }
+    /// An object at `at` that the camera follows.
+    GameObject& followed(Vec3 at) {
+        GameObject& hero = world.createObject("Hero");
+        hero.transform().localPosition = at;
+        camera.addComponent<CameraFollow>()->FollowedObject = &hero;
+        return hero;
+    }
     void moveCameraAndRun(float dx, float dt) {
         camera.transform().localPosition.x += dx;
         world.runFrame(dt);
@@ -47,10 +54,7 @@ class CameraAndParallax : public ::testing::Test {
 };
 
 TEST_F(CameraAndParallax, CameraEasesSevenHundredthsSidewaysAndLocksTwoAboveTheTarget) {
-    auto* follow = camera.addComponent<CameraFollow>();
-    GameObject& hero = world.createObject("Hero");
-    hero.transform().localPosition = {100, 3, 0};
-    follow->FollowedObject = &hero;
+    followed({100, 3, 0});
     world.runFrame(frame60);
     EXPECT_EQ(camera.transform().position(), (Vec3{7, 5, -3}));
     world.runFrame(frame60);
@@ -58,9 +62,7 @@ TEST_F(CameraAndParallax, CameraEasesSevenHundredthsSidewaysAndLocksTwoAboveTheT
 }
 
 TEST_F(CameraAndParallax, TheLevelBoundsKeepTheViewInsideTheMapOnThreeSidesAndOpenAbove) {
-    auto* follow = camera.addComponent<CameraFollow>();
-    GameObject& hero = world.createObject("Hero");
-    follow->FollowedObject = &hero;
+    GameObject& hero = followed({});
     auto* bounds = world.createObject("LevelBounds").addComponent<LevelBounds>();
     bounds->max = {100, 30};
     // The view at 1920 x 1080 is 11 units high and 11 x 16 / 9 wide.
@@ -90,10 +92,7 @@ TEST_F(CameraAndParallax, TheLevelBoundsKeepTheViewInsideTheMapOnThreeSidesAndOp
 }
 
 TEST_F(CameraAndParallax, TheCameraStandsStillWhileTheGameIsPaused) {
-    auto* follow = camera.addComponent<CameraFollow>();
-    GameObject& hero = world.createObject("Hero");
-    hero.transform().localPosition = {100, 3, 0};
-    follow->FollowedObject = &hero;
+    GameObject& hero = followed({100, 3, 0});
     world.runFrame(frame60);
     const Vec3 before = camera.transform().position();
     world.time().setTimeScale(0);
