@@ -19,8 +19,8 @@ class InputReader : public Component {
     int seen = 0;
     void fixedUpdate() override {
         const Input& in = *world().module<Input>();
-        seen += in.keyHeld("d") + in.keyHeld("a") + in.keyHeld("space") + in.keyDown(SDLK_ESCAPE) +
-                in.keyDown(SDLK_f) + in.keyDown(SDLK_e) + in.buttonHeld("AButton") +
+        seen += in.keyHeld("d") + in.keyHeld("a") + in.keyHeld("space") + in.keyDown("escape") +
+                in.keyDown("f") + in.keyDown("e") + in.buttonHeld("AButton") +
                 in.buttonHeld("BButton") + in.buttonHeld("XButton") + in.buttonHeld("YButton") +
                 (in.axis("Horizontal") > 0.2f);
     }

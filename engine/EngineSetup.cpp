@@ -25,8 +25,6 @@
 #include "engine/ui/UiModule.h"
 #include "engine/ui/UiRenderGlue.h"
 
-#include <SDL.h>
-
 namespace bb {
 
 namespace {
@@ -76,7 +74,7 @@ void installEngineModules(World& world, const RunOptions& options, Window* windo
     world.addModule(std::make_unique<AnimationModule>(world));
     if (window != nullptr && window->renderer() != nullptr) {
         auto render = std::make_unique<RenderModule>(world, window->renderer());
-        render->setFrameStatsKey([&keys] { return keys.keyDown(SDLK_F3); });
+        render->setFrameStatsKey([&keys] { return keys.keyDown("f3"); });
         render->setPositionHook(drawnPosition);
         world.addModule(std::move(render));
     }

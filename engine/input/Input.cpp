@@ -2,9 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/platform/AppEvents.h"
 
-#include <SDL.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,16 +11,19 @@ namespace bb {
 
 namespace {
 
-bool contains(const std::vector<SDL_Keycode>& set, SDL_Keycode key) {
+bool contains(const std::vector<int>& set, int key) {
     return std::find(set.begin(), set.end(), key) != set.end();
 }
-void insert(std::vector<SDL_Keycode>& set, SDL_Keycode key) {
+void insert(std::vector<int>& set, int key) {
     if (!contains(set, key)) {
         set.push_back(key);
     }
 }
 std::uint8_t bit(NamedButton b) {
     return static_cast<std::uint8_t>(1u << static_cast<int>(b));
+}
+std::uint32_t padBit(PadButton b) {
+    return 1u << static_cast<int>(b);
 }
 // The value of larger size; the earlier one wins a tie.
 float strongest(float a, float b) {
@@ -47,62 +48,74 @@ const char* inputDeviceName(InputDevice device) {
     return "?";
 }
 
-Input::Input(World& world) : world_(world) {}
+Input::Input(World& world) : world_(world) {
+    InputBindings table;
+    std::string error;
+    if (!loadInputBindings(world.data().root() / bindingsFile, bindingsFile, table, error)) {
+        Log::line(error);
+        Log::line(std::string("input: ") + bindingsFile +
+                  " not used; playing with the built-in bindings");
+        table = InputBindings::builtIn();
+    }
+    setBindings(std::move(table));
+}
 
 Input::~Input() {
     stopRecording();
-    for (Pad& p : pads_) {
-        if (p.handle != nullptr) {
-            SDL_GameControllerClose(p.handle);
-        }
-    }
-    if (controllersStarted_) {
-        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    }
 }
 
 // ---- reading ----
 
-SDL_Keycode Input::resolve(std::string_view name) const {
-    auto it = names_.find(name);
-    if (it != names_.end()) {
+int Input::resolve(std::string_view name) const {
+    if (auto it = names_.find(name); it != names_.end()) {
         return it->second;
     }
-    const SDL_Keycode key = keyFromName(name);
-    if (key == SDLK_UNKNOWN && reported_.insert(std::string(name)).second) {
-        Log::line("input: unknown key name '" + std::string(name) + "'; it never reads pressed");
+    const std::string canonical = keyName(name);
+    int key = -1;
+    if (canonical.empty()) {
+        if (reported_.insert(std::string(name)).second) {
+            Log::line("input: unknown key name '" + std::string(name) +
+                      "'; it never reads pressed");
+        }
+    } else if (auto it = names_.find(canonical); it != names_.end()) {
+        key = it->second;
+    } else {
+        key = static_cast<int>(keyNames_.size());
+        keyNames_.push_back(canonical);
+        names_.emplace(canonical, key);
     }
     names_.emplace(std::string(name), key);
     return key;
 }
 
 bool Input::keyHeld(std::string_view name) const {
-    return keyHeld(resolve(name));
+    const int key = resolve(name);
+    return key >= 0 && contains(frameHeld_, key);
 }
 bool Input::keyDown(std::string_view name) const {
-    return keyDown(resolve(name));
+    const int key = resolve(name);
+    const KeySet& down = world_.time().inPhysicsStep() ? stepDown_ : frameDown_;
+    return key >= 0 && contains(down, key);
 }
 bool Input::keyUp(std::string_view name) const {
-    return keyUp(resolve(name));
-}
-bool Input::keyHeld(SDL_Keycode key) const {
-    return key != SDLK_UNKNOWN && contains(frameHeld_, key);
-}
-bool Input::keyDown(SDL_Keycode key) const {
-    const KeySet& down = world_.time().inPhysicsStep() ? stepDown_ : frameDown_;
-    return key != SDLK_UNKNOWN && contains(down, key);
-}
-bool Input::keyUp(SDL_Keycode key) const {
+    const int key = resolve(name);
     const KeySet& up = world_.time().inPhysicsStep() ? stepUp_ : frameUp_;
-    return key != SDLK_UNKNOWN && contains(up, key);
+    return key >= 0 && contains(up, key);
 }
 
 float Input::axis(std::string_view name) const {
-    if (name == "Horizontal") {
-        return frameAxis_;
+    for (std::size_t i = 0; i < bindings_.axes.size(); ++i) {
+        if (bindings_.axes[i].name == name) {
+            return frameAxes_[i];
+        }
     }
     if (reported_.insert("axis " + std::string(name)).second) {
-        Log::line("input: unknown axis '" + std::string(name) + "' (there is only Horizontal)");
+        std::string known;
+        for (const AxisBinding& a : bindings_.axes) {
+            known += (known.empty() ? "" : ", ") + a.name;
+        }
+        Log::line("input: unknown axis '" + std::string(name) + "' (the axes are " +
+                  (known.empty() ? std::string("none") : known) + ")");
     }
     return 0;
 }
@@ -163,26 +176,76 @@ void Input::dispatchUntakenPresses() {
     }
 }
 
+// ---- bindings ----
+
+void Input::setBindings(InputBindings bindings) {
+    bindings_ = std::move(bindings);
+    auto keys = [this](const std::vector<std::string>& names) {
+        std::vector<int> out;
+        for (const std::string& n : names) {
+            if (const int key = resolve(n); key >= 0) {
+                out.push_back(key);
+            }
+        }
+        return out;
+    };
+    auto mask = [](const std::vector<PadButton>& buttons) {
+        std::uint32_t m = 0;
+        for (PadButton b : buttons) {
+            m |= padBit(b);
+        }
+        return m;
+    };
+    axes_.clear();
+    for (const AxisBinding& a : bindings_.axes) {
+        axes_.push_back({.negativeKeys = keys(a.negativeKeys),
+                         .positiveKeys = keys(a.positiveKeys),
+                         .negativeButtons = mask(a.negativeButtons),
+                         .positiveButtons = mask(a.positiveButtons),
+                         .stick = a.stick ? static_cast<int>(*a.stick) : -1,
+                         .deadZone = a.deadZone,
+                         .scripted = a.name == "Horizontal"});
+    }
+    frameAxes_.assign(axes_.size(), 0.0f);
+    for (int i = 0; i < namedButtonCount; ++i) {
+        buttonMasks_[static_cast<std::size_t>(i)] =
+            mask(bindings_.buttons[static_cast<std::size_t>(i)]);
+    }
+    updateButtons();
+}
+
 // ---- feeding ----
 
-void Input::pressKey(SDL_Keycode key) {
-    if (key == SDLK_UNKNOWN || contains(held_, key)) {
+void Input::pressKey(std::string_view name) {
+    press(resolve(name));
+}
+
+void Input::releaseKey(std::string_view name) {
+    release(resolve(name));
+}
+
+void Input::press(int key) {
+    if (key < 0 || contains(held_, key)) {
         return;
     }
     held_.push_back(key);
     insert(pendingDown_, key);
     device_ = InputDevice::Keyboard;
-    record({.kind = ScriptEvent::Kind::Key, .key = key, .down = true});
+    record({.kind = ScriptEvent::Kind::Key,
+            .key = keyNames_[static_cast<std::size_t>(key)],
+            .down = true});
 }
 
-void Input::releaseKey(SDL_Keycode key) {
+void Input::release(int key) {
     auto it = std::find(held_.begin(), held_.end(), key);
     if (it == held_.end()) {
         return;
     }
     held_.erase(it);
     insert(pendingUp_, key);
-    record({.kind = ScriptEvent::Kind::Key, .key = key, .down = false});
+    record({.kind = ScriptEvent::Kind::Key,
+            .key = keyNames_[static_cast<std::size_t>(key)],
+            .down = false});
 }
 
 void Input::setScriptButton(NamedButton button, bool held) {
@@ -201,10 +264,20 @@ void Input::setScriptAxis(float value) {
     }
 }
 
+std::uint8_t Input::namedButtons(const Pad& p) const {
+    std::uint8_t out = 0;
+    for (int i = 0; i < namedButtonCount; ++i) {
+        if ((p.held & buttonMasks_[static_cast<std::size_t>(i)]) != 0) {
+            out |= bit(static_cast<NamedButton>(i));
+        }
+    }
+    return out;
+}
+
 void Input::updateButtons() {
     std::uint8_t combined = scriptButtons_;
     for (const Pad& p : pads_) {
-        combined |= p.buttons;
+        combined |= namedButtons(p);
     }
     const std::uint8_t pressed = combined & ~buttons_;
     const std::uint8_t released = buttons_ & ~combined;
@@ -252,34 +325,13 @@ Vec2 Input::toReference(Vec2 p) const {
     return {(p.x - left) / scale, (p.y - top) / scale};
 }
 
-int Input::fingerSlot(SDL_TouchID device, SDL_FingerID finger, bool allocate) {
-    const auto key = std::make_pair(device, finger);
-    if (auto it = fingers_.find(key); it != fingers_.end()) {
-        return it->second;
-    }
-    if (!allocate) {
-        return -1;
-    }
-    int slot = 0;
-    for (bool used = true; used; ++slot) {
-        used = std::any_of(fingers_.begin(), fingers_.end(),
-                           [slot](const auto& f) { return f.second == slot; });
-        if (!used) {
-            break;
-        }
-    }
-    fingers_[key] = slot;
-    return slot;
-}
-
 void Input::releaseAll() {
-    for (const SDL_Keycode key : KeySet(held_)) {
-        releaseKey(key);
+    for (const int key : KeySet(held_)) {
+        release(key);
     }
     for (Pad& p : pads_) {
-        p.buttons = 0;
-        p.dpadLeft = p.dpadRight = false;
-        p.stickX = 0;
+        p.held = 0;
+        p.axes = {};
     }
     updateButtons();
     for (auto& [id, state] : pointers_) {
@@ -287,10 +339,9 @@ void Input::releaseAll() {
             addPointer({.id = id, .phase = PointerPhase::Up, .position = state.position});
         }
     }
-    fingers_.clear();
 }
 
-Input::Pad& Input::pad(SDL_JoystickID id) {
+Input::Pad& Input::pad(int id) {
     for (Pad& p : pads_) {
         if (p.id == id) {
             return p;
@@ -304,193 +355,72 @@ Input::Pad& Input::pad(SDL_JoystickID id) {
     return pads_.back();
 }
 
-void Input::removePad(SDL_JoystickID id) {
+void Input::padConnected(int id, std::string name) {
+    Pad& p = pad(id);
+    p.name = std::move(name);
+    Log::line("input: gamepad connected: " + p.name);
+}
+
+bool Input::padRemoved(int id) {
     auto it = std::find_if(pads_.begin(), pads_.end(), [id](const Pad& p) { return p.id == id; });
     if (it == pads_.end()) {
-        return;
+        return false;
     }
     const std::string name = it->name;
-    if (it->handle != nullptr) {
-        SDL_GameControllerClose(it->handle);
-    }
     pads_.erase(it);
     updateButtons();
     const bool inUse = id == padInUse_;
     Log::line("input: gamepad removed: " + name + (inUse ? " (the one in use)" : ""));
     if (inUse) {
         padInUse_ = pads_.empty() ? -1 : pads_.front().id;
-        if (auto* events = world_.module<AppEvents>()) {
-            events->post(AppEvent::GamepadRemoved);
-        }
     }
+    return inUse;
 }
 
-void Input::padButton(SDL_JoystickID id, std::uint8_t button, bool down) {
+void Input::padButton(int id, PadButton button, bool down) {
     Pad& p = pad(id);
     padInUse_ = id;
     if (down) {
         device_ = InputDevice::Gamepad;
     }
-    auto setBit = [&](NamedButton b) {
-        p.buttons = down ? (p.buttons | bit(b)) : static_cast<std::uint8_t>(p.buttons & ~bit(b));
-    };
-    switch (button) {
-    case SDL_CONTROLLER_BUTTON_A:
-        setBit(NamedButton::AButton);
-        break;
-    case SDL_CONTROLLER_BUTTON_B:
-        setBit(NamedButton::BButton);
-        break;
-    case SDL_CONTROLLER_BUTTON_X:
-        setBit(NamedButton::XButton);
-        break;
-    case SDL_CONTROLLER_BUTTON_Y:
-        setBit(NamedButton::YButton);
-        break;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-        p.dpadLeft = down;
-        break;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-        p.dpadRight = down;
-        break;
-    default:
-        break;
-    }
+    const std::uint32_t b = padBit(button);
+    p.held = down ? (p.held | b) : (p.held & ~b);
     updateButtons();
 }
 
-float Input::padAxis() const {
+void Input::padAxis(int id, PadAxis axis, float value) {
+    Pad& p = pad(id);
+    const float v = std::clamp(value, -1.0f, 1.0f);
+    p.axes[static_cast<std::size_t>(axis)] = v;
+    // Moving a stick counts as a press only past the dead zone of an axis that reads it.
+    const bool beyond = std::any_of(axes_.begin(), axes_.end(), [&](const Axis& a) {
+        return a.stick == static_cast<int>(axis) && std::fabs(v) >= a.deadZone;
+    });
+    if (beyond) {
+        padInUse_ = id;
+        device_ = InputDevice::Gamepad;
+    }
+}
+
+float Input::padValue(const Axis& a) const {
     float best = 0;
     for (const Pad& p : pads_) {
-        const float dpad = (p.dpadRight ? 1.0f : 0.0f) - (p.dpadLeft ? 1.0f : 0.0f);
-        const float stick = std::fabs(p.stickX) < stickDeadZone ? 0.0f : p.stickX;
+        const float dpad = ((p.held & a.positiveButtons) != 0 ? 1.0f : 0.0f) -
+                           ((p.held & a.negativeButtons) != 0 ? 1.0f : 0.0f);
+        const float raw = a.stick >= 0 ? p.axes[static_cast<std::size_t>(a.stick)] : 0.0f;
+        const float stick = std::fabs(raw) < a.deadZone ? 0.0f : raw;
         best = strongest(best, strongest(dpad, stick));
     }
     return best;
 }
 
-void Input::handleEvent(const SDL_Event& e) {
-    switch (e.type) {
-    case SDL_KEYDOWN:
-        if (e.key.repeat == 0) {
-            pressKey(e.key.keysym.sym);
+float Input::scriptedPadValue() const {
+    for (const Axis& a : axes_) {
+        if (a.scripted) {
+            return padValue(a);
         }
-        break;
-    case SDL_KEYUP:
-        releaseKey(e.key.keysym.sym);
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        // Touches arrive as fingers too; their mouse copies would count twice.
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-            addPointer(
-                {.phase = e.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up,
-                 .position = toReference(
-                     {static_cast<float>(e.button.x), static_cast<float>(e.button.y)})});
-        }
-        break;
-    case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) {
-            addPointer({.phase = PointerPhase::Move,
-                        .position = toReference(
-                            {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)})});
-        }
-        break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERUP:
-    case SDL_FINGERMOTION: {
-        const int slot =
-            fingerSlot(e.tfinger.touchId, e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
-        if (slot < 0) {
-            break;
-        }
-        const PointerPhase phase = e.type == SDL_FINGERDOWN ? PointerPhase::Down
-                                   : e.type == SDL_FINGERUP ? PointerPhase::Up
-                                                            : PointerPhase::Move;
-        addPointer({.id = slot,
-                    .phase = phase,
-                    .position = toReference({e.tfinger.x * static_cast<float>(viewWidth_),
-                                             e.tfinger.y * static_cast<float>(viewHeight_)})});
-        if (phase == PointerPhase::Up) {
-            fingers_.erase({e.tfinger.touchId, e.tfinger.fingerId});
-        }
-        break;
     }
-    case SDL_CONTROLLERDEVICEADDED: {
-        if (!controllersStarted_) {
-            break;
-        }
-        SDL_GameController* handle = SDL_GameControllerOpen(e.cdevice.which);
-        if (handle == nullptr) {
-            Log::line("input: cannot open gamepad " + std::to_string(e.cdevice.which) + ": " +
-                      SDL_GetError());
-            break;
-        }
-        const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(handle));
-        Pad& p = pad(id);
-        if (p.handle != nullptr) {
-            // Pads present at start-up are announced twice; keep one handle.
-            SDL_GameControllerClose(handle);
-            break;
-        }
-        p.handle = handle;
-        const char* name = SDL_GameControllerName(handle);
-        p.name = name != nullptr ? name : "unnamed gamepad";
-        Log::line("input: gamepad connected: " + p.name);
-        break;
-    }
-    case SDL_CONTROLLERDEVICEREMOVED:
-        removePad(e.cdevice.which);
-        break;
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
-        padButton(e.cbutton.which, e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
-        break;
-    case SDL_CONTROLLERAXISMOTION:
-        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
-            Pad& p = pad(e.caxis.which);
-            p.stickX = std::max(-1.0f, static_cast<float>(e.caxis.value) / 32767.0f);
-            if (std::fabs(p.stickX) >= stickDeadZone) {
-                padInUse_ = p.id;
-                device_ = InputDevice::Gamepad;
-            }
-        }
-        break;
-    case SDL_JOYDEVICEADDED:
-        if (controllersStarted_ && SDL_IsGameController(e.jdevice.which) == SDL_FALSE) {
-            const char* name = SDL_JoystickNameForIndex(e.jdevice.which);
-            Log::line(std::string("input: joystick '") + (name != nullptr ? name : "?") +
-                      "' has no gamepad mapping; it can get one in " + mappingsFile_.string());
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-void Input::startControllers(const std::filesystem::path& userMappings) {
-    mappingsFile_ = userMappings;
-    // Buttons by position (south = AButton) on every make of pad, not by printed label.
-    SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
-    if (!controllersStarted_) {
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-            Log::line(std::string("input: gamepads unavailable: ") + SDL_GetError());
-            return;
-        }
-        controllersStarted_ = true;
-    }
-    std::error_code ec;
-    if (!std::filesystem::exists(userMappings, ec)) {
-        return;
-    }
-    const int added = SDL_GameControllerAddMappingsFromFile(userMappings.c_str());
-    if (added < 0) {
-        Log::line("input: cannot read gamepad mappings from " + userMappings.string() + ": " +
-                  SDL_GetError());
-    } else {
-        Log::line("input: " + std::to_string(added) + " gamepad mappings from " +
-                  userMappings.string());
-    }
+    return 0;
 }
 
 // ---- scripts and recording ----
@@ -565,7 +495,7 @@ void Input::writeRecording(double now) {
         recordStart_ = now;
         recordClockSet_ = true;
     }
-    const float axisNow = strongest(padAxis(), scriptAxis_);
+    const float axisNow = strongest(scriptedPadValue(), scriptAxis_);
     if (std::fabs(axisNow - recordedAxis_) > 0.0005f) {
         recordedAxis_ = axisNow;
         record({.kind = ScriptEvent::Kind::Axis, .axis = axisNow});
@@ -609,10 +539,19 @@ void Input::beginFrame() {
     frameButtonUp_ = pendingButtonUp_;
     pendingButtonDown_ = pendingButtonUp_ = 0;
 
-    const bool right = contains(held_, SDLK_d) || contains(held_, SDLK_RIGHT);
-    const bool left = contains(held_, SDLK_a) || contains(held_, SDLK_LEFT);
-    const float keys = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
-    frameAxis_ = std::clamp(strongest(strongest(keys, padAxis()), scriptAxis_), -1.0f, 1.0f);
+    auto anyHeld = [this](const std::vector<int>& keys) {
+        return std::any_of(keys.begin(), keys.end(), [this](int k) { return contains(held_, k); });
+    };
+    for (std::size_t i = 0; i < axes_.size(); ++i) {
+        const Axis& a = axes_[i];
+        const float keys =
+            (anyHeld(a.positiveKeys) ? 1.0f : 0.0f) - (anyHeld(a.negativeKeys) ? 1.0f : 0.0f);
+        float value = strongest(keys, padValue(a));
+        if (a.scripted) {
+            value = strongest(value, scriptAxis_);
+        }
+        frameAxes_[i] = std::clamp(value, -1.0f, 1.0f);
+    }
 
     frameEvents_.swap(pendingEvents_);
     pendingEvents_.clear();

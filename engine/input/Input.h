@@ -1,9 +1,10 @@
 #pragma once
 
 #include "engine/core/EngineModule.h"
+#include "engine/input/InputBindings.h"
 #include "engine/input/InputScript.h"
 
-#include <SDL_events.h>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -15,8 +16,6 @@
 #include <unordered_map>
 #include <vector>
 
-typedef struct _SDL_GameController SDL_GameController;
-
 namespace bb {
 
 class World;
@@ -26,16 +25,21 @@ enum class InputDevice { None, Touch, Mouse, Keyboard, Gamepad };
 const char* inputDeviceName(InputDevice device);
 
 /// Keyboard, gamepads, mouse and touch, read by game code as `world.module<Input>()`.
+/// Keys go by name (KeyNames.h); axes and the named buttons by the table of data/input.json.
 ///
 /// Everything that arrives between two frames (window events, script lines) is gathered at
 /// the start of the next frame and then holds still for the whole frame: a key that went
 /// down in this frame reads as down in every physics step and every-frame hook of it.
 class Input : public EngineModule {
   public:
-    /// Stick values nearer to the centre than this read as 0.
+    /// Stick values nearer to the centre than this read as 0 (the built-in table's).
     static constexpr float stickDeadZone = 0.2f;
+    /// In the data folder.
+    static constexpr const char* bindingsFile = "input.json";
     static constexpr float referenceWidth = 1920, referenceHeight = 1080;
 
+    /// Reads the bindings from the world's data folder; when that file cannot be used, the
+    /// built-in ones, with log lines saying why.
     explicit Input(World& world);
     ~Input() override;
     Input(const Input&) = delete;
@@ -43,24 +47,21 @@ class Input : public EngineModule {
 
     // ---- reading, for game code: the state of the current frame ----
 
-    /// By lower-case SDL key name: "a", "d", "space", "escape", "f2", "left". An unknown
-    /// name reads false (and logs once).
+    /// By key name: "a", "d", "space", "escape", "f2", "left". An unknown name reads false
+    /// (and logs once).
     bool keyHeld(std::string_view name) const;
-    bool keyDown(std::string_view name) const;
-    bool keyUp(std::string_view name) const;
-    bool keyHeld(SDL_Keycode key) const;
     /// Went down in the current frame.
-    bool keyDown(SDL_Keycode key) const;
+    bool keyDown(std::string_view name) const;
     /// Went up in the current frame.
-    bool keyUp(SDL_Keycode key) const;
+    bool keyUp(std::string_view name) const;
 
-    /// "Horizontal": a/d and the arrow keys (exactly -1, 0 or +1), the left stick (0 inside
-    /// the dead zone) and the d-pad of any gamepad, and a scripted axis; the strongest wins.
-    /// Another name reads 0 (and logs once).
+    /// A bound axis. "Horizontal" by default: a/d and the arrow keys (exactly -1, 0 or +1),
+    /// the left stick (0 inside the dead zone) and the d-pad of any gamepad, and a scripted
+    /// axis; the strongest wins. An unbound name reads 0 (and logs once).
     float axis(std::string_view name) const;
 
-    /// "AButton", "BButton", "XButton", "YButton": the face buttons of any gamepad (south,
-    /// east, west, north), or a script. An unknown name reads false (and logs once).
+    /// "AButton", "BButton", "XButton", "YButton": by default the face buttons of any gamepad
+    /// (south, east, west, north), or a script. An unknown name reads false (and logs once).
     bool buttonHeld(std::string_view name) const;
     bool buttonDown(std::string_view name) const;
     bool buttonUp(std::string_view name) const;
@@ -90,16 +91,18 @@ class Input : public EngineModule {
     /// first call of a frame does anything.
     void dispatchUntakenPresses();
 
-    // ---- feeding: the window, scripts and tests ----
+    // ---- feeding: the platform, scripts and tests ----
 
-    /// An SDL event from the window: keys, gamepads, mouse, touch.
-    void handleEvent(const SDL_Event& event);
     /// Size of the window in the units of its mouse events; pointer positions are mapped
     /// from it to the reference screen, letterboxed to 16:9.
     void setViewSize(int width, int height);
+    int viewWidth() const { return viewWidth_; }
+    int viewHeight() const { return viewHeight_; }
     Vec2 toReference(Vec2 windowPoint) const;
-    void pressKey(SDL_Keycode key);
-    void releaseKey(SDL_Keycode key);
+    /// By key name; pressing a held key again (auto-repeat) changes nothing. An unknown name
+    /// logs once.
+    void pressKey(std::string_view name);
+    void releaseKey(std::string_view name);
     /// A named button held by a script (gamepads are read apart).
     void setScriptButton(NamedButton button, bool held);
     /// The scripted part of the "Horizontal" axis, kept until changed.
@@ -120,12 +123,24 @@ class Input : public EngineModule {
     bool startRecording(const std::filesystem::path& file, std::string& error);
     void stopRecording();
 
-    // ---- gamepads ----
+    // ---- gamepads, by the platform's number for each ----
 
-    /// Starts SDL's game controllers (with the database SDL ships) and adds the mappings of
-    /// `userMappings` if that file exists. Windowed runs only.
-    void startControllers(const std::filesystem::path& userMappings);
+    /// A pad was plugged in. Reports of a pad never announced still count.
+    void padConnected(int pad, std::string name);
+    /// Lets go of its buttons and sticks. True when it was the pad in use (the last one
+    /// pressed), which the game is told about.
+    bool padRemoved(int pad);
+    void padButton(int pad, PadButton button, bool down);
+    /// Sticks -1 to 1, triggers 0 to 1.
+    void padAxis(int pad, PadAxis axis, float value);
     int gamepadCount() const { return static_cast<int>(pads_.size()); }
+
+    // ---- bindings ----
+
+    /// Replaces the table of axes and buttons; held keys and buttons read by it from the
+    /// next frame on.
+    void setBindings(InputBindings bindings);
+    const InputBindings& bindings() const { return bindings_; }
 
     void beginFrame() override;
     void animate(float seconds) override;
@@ -134,18 +149,25 @@ class Input : public EngineModule {
 
   private:
     struct Pad {
-        SDL_JoystickID id = -1;
-        SDL_GameController* handle = nullptr;
+        int id = -1;
         std::string name;
-        std::uint8_t buttons = 0;
-        bool dpadLeft = false, dpadRight = false;
-        float stickX = 0;
+        std::uint32_t held = 0; // bit per PadButton
+        std::array<float, padAxisCount> axes{};
+    };
+    // A binding with its keys as key numbers.
+    struct Axis {
+        std::vector<int> negativeKeys, positiveKeys;
+        std::uint32_t negativeButtons = 0, positiveButtons = 0;
+        int stick = -1;
+        float deadZone = 0;
+        bool scripted = false;
     };
     struct PointerState {
         bool held = false;
         Vec2 position;
     };
-    using KeySet = std::vector<SDL_Keycode>;
+    // Key numbers: positions in keyNames_.
+    using KeySet = std::vector<int>;
     struct NameHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const {
@@ -153,14 +175,15 @@ class Input : public EngineModule {
         }
     };
 
-    SDL_Keycode resolve(std::string_view name) const;
+    int resolve(std::string_view name) const;
+    void press(int key);
+    void release(int key);
     int buttonBit(std::string_view name) const;
-    Pad& pad(SDL_JoystickID id);
-    void removePad(SDL_JoystickID id);
-    void padButton(SDL_JoystickID id, std::uint8_t button, bool down);
+    Pad& pad(int id);
     void updateButtons();
-    float padAxis() const;
-    int fingerSlot(SDL_TouchID device, SDL_FingerID finger, bool allocate);
+    std::uint8_t namedButtons(const Pad& pad) const;
+    float padValue(const Axis& axis) const;
+    float scriptedPadValue() const;
     void record(const ScriptEvent& event);
     void writeRecording(double frameTime);
     void playDue(double frameTime);
@@ -175,18 +198,20 @@ class Input : public EngineModule {
     bool stepped_ = false;
     std::uint8_t scriptButtons_ = 0, buttons_ = 0, pendingButtonDown_ = 0, pendingButtonUp_ = 0;
     std::uint8_t frameButtons_ = 0, frameButtonDown_ = 0, frameButtonUp_ = 0;
-    float scriptAxis_ = 0, frameAxis_ = 0;
+    float scriptAxis_ = 0;
     InputDevice device_ = InputDevice::None, frameDevice_ = InputDevice::None;
 
+    InputBindings bindings_;
+    std::vector<Axis> axes_;
+    std::vector<float> frameAxes_;
+    std::array<std::uint32_t, namedButtonCount> buttonMasks_{};
+
     std::vector<Pad> pads_;
-    SDL_JoystickID padInUse_ = -1;
-    bool controllersStarted_ = false;
-    std::filesystem::path mappingsFile_;
+    int padInUse_ = -1;
 
     int viewWidth_ = static_cast<int>(referenceWidth),
         viewHeight_ = static_cast<int>(referenceHeight);
     std::map<int, PointerState> pointers_;
-    std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> fingers_;
     std::vector<PointerEvent> pendingEvents_, frameEvents_;
     PressHandler pressHandler_;
     bool pressesDispatched_ = false;
@@ -203,7 +228,9 @@ class Input : public EngineModule {
     double recordStart_ = 0;
     float recordedAxis_ = 0;
 
-    mutable std::unordered_map<std::string, SDL_Keycode, NameHash, std::equal_to<>> names_;
+    // Every spelling asked for, to its key number (-1: no such key); numbers to names.
+    mutable std::unordered_map<std::string, int, NameHash, std::equal_to<>> names_;
+    mutable std::vector<std::string> keyNames_;
     mutable std::set<std::string, std::less<>> reported_;
 };
 

@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 
-#include <SDL_keyboard.h>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -17,14 +16,6 @@ namespace {
 
 constexpr const char* buttonNames[namedButtonCount] = {"AButton", "BButton", "XButton", "YButton"};
 constexpr int maxTouchId = 9;
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-    });
-    return out;
-}
 
 bool parseNumber(std::string_view token, double& out) {
     if (!token.empty() && token.front() == '+') {
@@ -116,8 +107,8 @@ std::string parseLine(const std::vector<std::string_view>& t, const std::string&
         }
         e.kind = ScriptEvent::Kind::Key;
         e.down = p == PointerPhase::Down;
-        e.key = keyFromName(name);
-        if (e.key == SDLK_UNKNOWN) {
+        e.key = keyName(name);
+        if (e.key.empty()) {
             Log::line(cat({where, ": unknown key name '", name, "'; this event is skipped"}));
             skip = true;
         }
@@ -191,20 +182,6 @@ std::optional<NamedButton> namedButtonFromName(std::string_view name) {
 
 const char* namedButtonName(NamedButton button) {
     return buttonNames[static_cast<int>(button)];
-}
-
-SDL_Keycode keyFromName(std::string_view name) {
-    if (name.empty()) {
-        return SDLK_UNKNOWN;
-    }
-    return SDL_GetKeyFromName(lower(name).c_str());
-}
-
-std::string keyName(SDL_Keycode key) {
-    if (key == SDLK_UNKNOWN) {
-        return "";
-    }
-    return lower(SDL_GetKeyName(key));
 }
 
 const char* pointerPhaseName(PointerPhase phase) {
@@ -284,7 +261,7 @@ std::string scriptLine(const ScriptEvent& e) {
     };
     switch (e.kind) {
     case ScriptEvent::Kind::Key:
-        return "key " + keyName(e.key) + (e.down ? " down" : " up");
+        return "key " + e.key + (e.down ? " down" : " up");
     case ScriptEvent::Kind::Button:
         return std::string("button ") + namedButtonName(e.button) + (e.down ? " down" : " up");
     case ScriptEvent::Kind::Axis:

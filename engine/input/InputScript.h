@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/input/KeyNames.h"
 
-#include <SDL_keycode.h>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,12 +16,6 @@ enum class NamedButton { AButton, BButton, XButton, YButton };
 inline constexpr int namedButtonCount = 4;
 std::optional<NamedButton> namedButtonFromName(std::string_view name);
 const char* namedButtonName(NamedButton button);
-
-/// The key code of a lower-case SDL key name ("a", "space", "escape", "f2", "left",
-/// "left shift"); SDLK_UNKNOWN for a name SDL does not know. Upper case is accepted too.
-SDL_Keycode keyFromName(std::string_view name);
-/// The lower-case SDL name of a key code ("" when it has none).
-std::string keyName(SDL_Keycode key);
 
 enum class PointerPhase { Down, Up, Move };
 const char* pointerPhaseName(PointerPhase phase);
@@ -47,7 +41,8 @@ struct ScriptEvent {
     /// Seconds of unscaled time from the first frame the script plays in.
     double time = 0;
     Kind kind = Kind::Key;
-    SDL_Keycode key = SDLK_UNKNOWN;
+    /// As keyName gives it.
+    std::string key;
     NamedButton button = NamedButton::AButton;
     /// Key and button: pressed (true) or released.
     bool down = false;
@@ -65,8 +60,8 @@ struct InputScript {
 /// Parses the script text. Forms, one a line (# starts a comment):
 ///   T key NAME down|up        T button AButton|BButton|XButton|YButton down|up
 ///   T axis Horizontal V       T touch ID down|up|move X Y       T mouse down|up|move X Y
-/// A malformed line fails the whole script with one error "FILE:LINE: ..."; a key name SDL
-/// does not know is skipped with a log line naming file and line.
+/// A malformed line fails the whole script with one error "FILE:LINE: ..."; a key name no
+/// keyboard has is skipped with a log line naming file and line.
 bool parseInputScript(std::string_view text, const std::string& file, InputScript& out,
                       std::string& error);
 bool loadInputScript(const std::filesystem::path& file, InputScript& out, std::string& error);

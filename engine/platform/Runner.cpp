@@ -254,7 +254,7 @@ int Runner::runWindowed(const RunOptions& options) {
     auto* input = world.module<Input>();
     window.attach(input, world.module<AppEvents>());
     if (input != nullptr) {
-        input->startControllers(userFolder(options) / "gamecontrollerdb.txt");
+        window.startControllers(userFolder(options) / "gamecontrollerdb.txt");
         if (!options.recordFile.empty() && !input->startRecording(options.recordFile, error)) {
             Log::line(error);
             writeReport(world, options, 0);

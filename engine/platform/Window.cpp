@@ -9,6 +9,7 @@
 namespace bb {
 
 Window::~Window() {
+    sdlInput_.closeControllers();
     if (renderer_ != nullptr) {
         SDL_DestroyRenderer(renderer_);
     }
@@ -50,7 +51,12 @@ bool Window::open(const std::string& title, int width, int height, std::string& 
 void Window::attach(Input* input, AppEvents* events) {
     input_ = input;
     events_ = events;
+    sdlInput_.attach(input, events);
     updateViewSize();
+}
+
+void Window::startControllers(const std::filesystem::path& userMappings) {
+    sdlInput_.startControllers(userMappings);
 }
 
 void Window::updateViewSize() {
@@ -114,9 +120,7 @@ void Window::handleEvent(const SDL_Event& e) {
         switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // Keys let go while another window has focus never report their release.
-            if (input_ != nullptr) {
-                input_->releaseAll();
-            }
+            sdlInput_.releaseAll();
             post(AppEvent::FocusLost);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -143,20 +147,19 @@ void Window::handleEvent(const SDL_Event& e) {
         }
         return;
     case SDL_KEYDOWN:
-        if (e.key.repeat == 0 &&
-            (e.key.keysym.sym == SDLK_F11 ||
-             (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0))) {
-            // The window's own keys; the game never sees them go down.
-            toggleFullscreen();
-            return;
+        if (e.key.repeat == 0) {
+            const std::string key = SdlInput::keyName(e);
+            if (key == "f11" || (key == "return" && (e.key.keysym.mod & KMOD_ALT) != 0)) {
+                // The window's own keys; the game never sees them go down.
+                toggleFullscreen();
+                return;
+            }
         }
         break;
     default:
         break;
     }
-    if (input_ != nullptr) {
-        input_->handleEvent(e);
-    }
+    sdlInput_.handleEvent(e);
 }
 
 void Window::present() {

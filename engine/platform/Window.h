@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/platform/SdlInput.h"
+
+#include <filesystem>
 #include <string>
 
 struct SDL_Window;
@@ -12,7 +15,8 @@ class AppEvents;
 class Input;
 
 /// The game window and its renderer: resizable, high-DPI aware, vsync. F11 and Alt+Enter
-/// toggle fullscreen. It hands input events to Input and application events to AppEvents.
+/// toggle fullscreen. It hands input events to Input (through SdlInput) and application
+/// events to AppEvents.
 class Window {
   public:
     static constexpr int defaultWidth = 1280, defaultHeight = 720;
@@ -25,6 +29,8 @@ class Window {
     bool open(const std::string& title, int width, int height, std::string& error);
     /// Where events go; either may be null.
     void attach(Input* input, AppEvents* events);
+    /// Gamepads for the attached Input; `userMappings` may add mappings SDL lacks.
+    void startControllers(const std::filesystem::path& userMappings);
     /// Handles every event waiting now.
     void pollEvents();
     /// Waits up to `milliseconds` for an event, then handles all that came: the loop sleeps
@@ -49,6 +55,7 @@ class Window {
     SDL_Renderer* renderer_ = nullptr;
     Input* input_ = nullptr;
     AppEvents* events_ = nullptr;
+    SdlInput sdlInput_;
     bool closeRequested_ = false;
     bool hidden_ = false;
     bool background_ = false;

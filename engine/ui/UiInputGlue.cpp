@@ -27,10 +27,10 @@ void InputUiBridge::gather(std::vector<UiPointerEvent>& pointers, UiNavigation& 
         pointers.push_back(u);
     }
     const float vertical =
-        (input_.keyHeld(SDLK_UP) ? 1.0f : 0.0f) - (input_.keyHeld(SDLK_DOWN) ? 1.0f : 0.0f);
+        (input_.keyHeld("up") ? 1.0f : 0.0f) - (input_.keyHeld("down") ? 1.0f : 0.0f);
     navigation.move = {input_.axis("Horizontal"), vertical};
-    navigation.submit = input_.keyDown(SDLK_RETURN) || input_.keyDown(SDLK_KP_ENTER) ||
-                        input_.keyDown(SDLK_SPACE) || input_.buttonDown(NamedButton::AButton);
+    navigation.submit = input_.keyDown("return") || input_.keyDown("keypad enter") ||
+                        input_.keyDown("space") || input_.buttonDown(NamedButton::AButton);
 }
 
 void InputUiBridge::release(const std::vector<UiPointerEvent>& pointers) {

@@ -296,30 +296,32 @@ TEST_F(InputScriptTest, RecordingReplaysAsWhatWasPlayed) {
     const auto recordFile = files.root() / "recorded.txt";
     std::vector<std::string> live;
     {
-        // Live play: window events arrive between frames.
+        // Live play: the window's events arrive between frames.
         InputWorld w;
         InputLog& log = w.log();
-        w.input->setViewSize(1280, 720);
         std::string error;
         ASSERT_TRUE(w.input->startRecording(recordFile, error)) << error;
-        const std::vector<std::pair<int, SDL_Event>> events = {
-            {0, keyEvent(SDLK_d, true)},
-            {3, padButtonEvent(0, SDL_CONTROLLER_BUTTON_A, true)},
-            {4, padButtonEvent(0, SDL_CONTROLLER_BUTTON_A, false)},
-            {5, keyEvent(SDLK_d, false)},
-            {6, padStickEvent(0, -20000)},
-            {8, fingerEvent(SDL_FINGERDOWN, 77, 0.25f, 0.5f)},
-            {9, fingerEvent(SDL_FINGERMOTION, 77, 0.3f, 0.5f)},
-            {10, padStickEvent(0, 0)},
-            {11, fingerEvent(SDL_FINGERUP, 77, 0.3f, 0.5f)},
-            {12, mouseEvent(SDL_MOUSEBUTTONDOWN, 640, 360)},
-            {13, keyEvent(SDLK_ESCAPE, true)},
-            {13, keyEvent(SDLK_ESCAPE, false)},
+        auto pointer = [](int id, PointerPhase phase, Vec2 at) {
+            return [=](Input& in) { in.addPointer({.id = id, .phase = phase, .position = at}); };
+        };
+        const std::vector<std::pair<int, std::function<void(Input&)>>> events = {
+            {0, [](Input& in) { in.pressKey("d"); }},
+            {3, [](Input& in) { in.padButton(0, PadButton::South, true); }},
+            {4, [](Input& in) { in.padButton(0, PadButton::South, false); }},
+            {5, [](Input& in) { in.releaseKey("d"); }},
+            {6, [](Input& in) { in.padAxis(0, PadAxis::LeftX, -0.61f); }},
+            {8, pointer(0, PointerPhase::Down, {480, 540})},
+            {9, pointer(0, PointerPhase::Move, {576, 540})},
+            {10, [](Input& in) { in.padAxis(0, PadAxis::LeftX, 0); }},
+            {11, pointer(0, PointerPhase::Up, {576, 540})},
+            {12, pointer(PointerEvent::mouseId, PointerPhase::Down, {960, 540})},
+            {13, [](Input& in) { in.pressKey("escape"); }},
+            {13, [](Input& in) { in.releaseKey("escape"); }},
         };
         std::size_t next = 0;
         for (int f = 0; f < 20; ++f) {
             while (next < events.size() && events[next].first == f) {
-                w.input->handleEvent(events[next++].second);
+                events[next++].second(*w.input);
             }
             w.frame();
         }

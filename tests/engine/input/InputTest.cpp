@@ -37,10 +37,10 @@ TEST_F(InputTest, KeyStateHoldsForEveryPhysicsStepOfTheFrame) {
         SCOPED_TRACE(s.action);
         const std::string action = s.action;
         if (action == "press" || action == "tap") {
-            w.input->pressKey(SDLK_ESCAPE);
+            w.input->pressKey("escape");
         }
         if (action == "release" || action == "tap") {
-            w.input->releaseKey(SDLK_ESCAPE);
+            w.input->releaseKey("escape");
         }
         log.lines.clear();
         w.frame(0.06f);
@@ -48,39 +48,39 @@ TEST_F(InputTest, KeyStateHoldsForEveryPhysicsStepOfTheFrame) {
     }
 }
 
-TEST_F(InputTest, KeysReadTheSameByNameAndByCode) {
-    const std::pair<const char*, SDL_Keycode> keys[] = {
-        {"a", SDLK_a},           {"d", SDLK_d},           {"space", SDLK_SPACE},
-        {"escape", SDLK_ESCAPE}, {"f2", SDLK_F2},         {"left", SDLK_LEFT},
-        {"r", SDLK_r},           {"return", SDLK_RETURN}, {"left shift", SDLK_LSHIFT},
-        {"E", SDLK_e},
+TEST_F(InputTest, KeysReadTheSameByAnySpellingOfTheirName) {
+    const std::pair<const char*, const char*> keys[] = {
+        {"a", "a"},           {"d", "d"},           {"space", "space"},
+        {"escape", "escape"}, {"F2", "f2"},         {"left", "left"},
+        {"r", "r"},           {"Return", "return"}, {"Left Shift", "left shift"},
+        {"E", "e"},           {" ", "space"},       {"-", "-"},
     };
-    for (const auto& [name, code] : keys) {
-        SCOPED_TRACE(name);
-        w.input->handleEvent(keyEvent(code, true));
+    for (const auto& [pressed, name] : keys) {
+        SCOPED_TRACE(pressed);
+        w.input->pressKey(pressed);
         w.frame();
         EXPECT_TRUE(w.input->keyHeld(name));
         EXPECT_TRUE(w.input->keyDown(name));
-        EXPECT_TRUE(w.input->keyDown(code));
-        EXPECT_FALSE(w.input->keyHeld(code == SDLK_a ? "d" : "a")) << "another key";
-        w.input->handleEvent(keyEvent(code, false));
+        EXPECT_TRUE(w.input->keyDown(pressed));
+        EXPECT_FALSE(w.input->keyHeld(std::string(name) == "a" ? "d" : "a")) << "another key";
+        w.input->releaseKey(name);
         w.frame();
         EXPECT_TRUE(w.input->keyUp(name));
-        EXPECT_TRUE(w.input->keyUp(code));
+        EXPECT_TRUE(w.input->keyUp(pressed));
         EXPECT_FALSE(w.input->keyHeld(name));
     }
     EXPECT_EQ(Log::lines().size(), 0u);
 }
 
 TEST_F(InputTest, AutoRepeatIsNotANewPressAndUnknownNamesReadFalseWithOneLogLine) {
-    w.input->handleEvent(keyEvent(SDLK_SPACE, true));
+    w.input->pressKey("space");
     w.frame();
-    w.input->handleEvent(keyEvent(SDLK_SPACE, true, true));
+    w.input->pressKey("space"); // the platform's auto-repeat, had it let one through
     w.frame();
     EXPECT_FALSE(w.input->keyDown("space"));
     EXPECT_TRUE(w.input->keyHeld("space"));
     // A release that never had a press (held before the window opened) changes nothing.
-    w.input->handleEvent(keyEvent(SDLK_q, false));
+    w.input->releaseKey("q");
     w.frame();
     EXPECT_FALSE(w.input->keyUp("q"));
 
@@ -96,22 +96,22 @@ TEST_F(InputTest, AutoRepeatIsNotANewPressAndUnknownNamesReadFalseWithOneLogLine
 
 TEST_F(InputTest, HorizontalAxisFromKeysIsExactlyMinusOneZeroOrOne) {
     struct Case {
-        std::vector<SDL_Keycode> held;
+        std::vector<const char*> held;
         float want;
     };
     const Case cases[] = {
         {{}, 0},
-        {{SDLK_d}, 1},
-        {{SDLK_a}, -1},
-        {{SDLK_RIGHT}, 1},
-        {{SDLK_LEFT}, -1},
-        {{SDLK_a, SDLK_d}, 0},
-        {{SDLK_LEFT, SDLK_d}, 0},
-        {{SDLK_a, SDLK_LEFT}, -1},
-        {{SDLK_w, SDLK_SPACE}, 0},
+        {{"d"}, 1},
+        {{"a"}, -1},
+        {{"right"}, 1},
+        {{"left"}, -1},
+        {{"a", "d"}, 0},
+        {{"left", "d"}, 0},
+        {{"a", "left"}, -1},
+        {{"w", "space"}, 0},
     };
     for (const auto& c : cases) {
-        for (SDL_Keycode k : c.held) {
+        for (const char* k : c.held) {
             w.input->pressKey(k);
         }
         // The first frame already reads the full value: no smoothing.
@@ -125,32 +125,26 @@ TEST_F(InputTest, HorizontalAxisFromKeysIsExactlyMinusOneZeroOrOne) {
 
 TEST_F(InputTest, StickHasADeadZoneAndTheStrongestSourceWins) {
     struct Case {
-        Sint16 stick;
+        float stick;
         bool dpadLeft;
         bool keyD;
         float script;
         float want;
     };
     const Case cases[] = {
-        {0, false, false, 0, 0},
-        {6000, false, false, 0, 0}, // 0.18: inside the dead zone
-        {-6000, false, false, 0, 0},
-        {6554, false, false, 0, 6554 / 32767.0f}, // 0.2: at the edge
-        {16384, false, false, 0, 16384 / 32767.0f},
-        {32767, false, false, 0, 1},
-        {-32768, false, false, 0, -1},
-        {0, true, false, 0, -1},
-        {16384, true, false, 0, -1},
-        {-16384, false, true, 0, 1},
-        {0, false, false, -0.25f, -0.25f},
-        {16384, false, false, -0.75f, -0.75f},
-        {-32768, false, true, 0.5f, 1},
+        {0, false, false, 0, 0},           {0.18f, false, false, 0, 0},   // inside the dead zone
+        {-0.18f, false, false, 0, 0},      {0.2f, false, false, 0, 0.2f}, // at the edge
+        {0.5f, false, false, 0, 0.5f},     {1, false, false, 0, 1},
+        {-1, false, false, 0, -1},         {0, true, false, 0, -1},
+        {0.5f, true, false, 0, -1},        {-0.5f, false, true, 0, 1},
+        {0, false, false, -0.25f, -0.25f}, {0.5f, false, false, -0.75f, -0.75f},
+        {-1, false, true, 0.5f, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stick);
-        w.input->handleEvent(padStickEvent(3, c.stick));
-        w.input->handleEvent(padButtonEvent(3, SDL_CONTROLLER_BUTTON_DPAD_LEFT, c.dpadLeft));
-        c.keyD ? w.input->pressKey(SDLK_d) : w.input->releaseKey(SDLK_d);
+        w.input->padAxis(3, PadAxis::LeftX, c.stick);
+        w.input->padButton(3, PadButton::DpadLeft, c.dpadLeft);
+        c.keyD ? w.input->pressKey("d") : w.input->releaseKey("d");
         w.input->setScriptAxis(c.script);
         w.frame();
         EXPECT_FLOAT_EQ(w.input->axis("Horizontal"), c.want);
@@ -158,15 +152,15 @@ TEST_F(InputTest, StickHasADeadZoneAndTheStrongestSourceWins) {
 }
 
 TEST_F(InputTest, FaceButtonsAreNamedByPosition) {
-    const std::pair<SDL_GameControllerButton, const char*> buttons[] = {
-        {SDL_CONTROLLER_BUTTON_A, "AButton"},
-        {SDL_CONTROLLER_BUTTON_B, "BButton"},
-        {SDL_CONTROLLER_BUTTON_X, "XButton"},
-        {SDL_CONTROLLER_BUTTON_Y, "YButton"},
+    const std::pair<PadButton, const char*> buttons[] = {
+        {PadButton::South, "AButton"},
+        {PadButton::East, "BButton"},
+        {PadButton::West, "XButton"},
+        {PadButton::North, "YButton"},
     };
     for (const auto& [button, name] : buttons) {
         SCOPED_TRACE(name);
-        w.input->handleEvent(padButtonEvent(0, button, true));
+        w.input->padButton(0, button, true);
         w.frame();
         for (const auto& [otherButton, other] : buttons) {
             EXPECT_EQ(w.input->buttonHeld(other), other == name) << other;
@@ -175,57 +169,28 @@ TEST_F(InputTest, FaceButtonsAreNamedByPosition) {
         w.frame();
         EXPECT_TRUE(w.input->buttonHeld(name));
         EXPECT_FALSE(w.input->buttonDown(name));
-        w.input->handleEvent(padButtonEvent(0, button, false));
+        w.input->padButton(0, button, false);
         w.frame();
         EXPECT_TRUE(w.input->buttonUp(name));
         EXPECT_FALSE(w.input->buttonHeld(name));
     }
     // Shoulder buttons and the like are not named buttons.
-    w.input->handleEvent(padButtonEvent(0, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true));
+    w.input->padButton(0, PadButton::LeftShoulder, true);
     w.frame();
     EXPECT_EQ(frameState(*w.input), "h0.000 ");
 }
 
 TEST_F(InputTest, ButtonHeldOnTwoPadsIsReleasedOnlyWhenBothLetGo) {
-    w.input->handleEvent(padButtonEvent(1, SDL_CONTROLLER_BUTTON_A, true));
-    w.input->handleEvent(padButtonEvent(2, SDL_CONTROLLER_BUTTON_A, true));
+    w.input->padButton(1, PadButton::South, true);
+    w.input->padButton(2, PadButton::South, true);
     w.frame();
-    w.input->handleEvent(padButtonEvent(1, SDL_CONTROLLER_BUTTON_A, false));
+    w.input->padButton(1, PadButton::South, false);
     w.frame();
     EXPECT_TRUE(w.input->buttonHeld("AButton"));
     EXPECT_FALSE(w.input->buttonUp("AButton"));
-    w.input->handleEvent(padButtonEvent(2, SDL_CONTROLLER_BUTTON_A, false));
+    w.input->padButton(2, PadButton::South, false);
     w.frame();
     EXPECT_TRUE(w.input->buttonUp("AButton"));
-}
-
-TEST_F(InputTest, UnpluggingThePadInUseReleasesItsButtonsAndTellsTheGame) {
-    std::vector<AppEvent> seen;
-    auto sub = w.events->subscribe([&](AppEvent e) { seen.push_back(e); });
-    w.input->handleEvent(padButtonEvent(7, SDL_CONTROLLER_BUTTON_B, true));
-    w.input->handleEvent(padStickEvent(7, 30000));
-    w.input->handleEvent(padButtonEvent(8, SDL_CONTROLLER_BUTTON_X, true));
-    w.input->handleEvent(padButtonEvent(8, SDL_CONTROLLER_BUTTON_X, false));
-    w.input->handleEvent(padStickEvent(7, 31000)); // pad 7 is the one in use
-    w.frame();
-    ASSERT_EQ(w.input->gamepadCount(), 2);
-
-    w.input->handleEvent(padRemovedEvent(8));
-    w.frame();
-    EXPECT_TRUE(seen.empty()) << "a pad nobody used was unplugged";
-
-    w.input->handleEvent(padRemovedEvent(7));
-    w.frame();
-    EXPECT_EQ(seen, (std::vector<AppEvent>{AppEvent::GamepadRemoved}));
-    EXPECT_TRUE(w.input->buttonUp("BButton"));
-    EXPECT_FALSE(w.input->buttonHeld("BButton"));
-    EXPECT_EQ(w.input->axis("Horizontal"), 0.0f);
-    EXPECT_EQ(w.input->gamepadCount(), 0);
-    EXPECT_EQ(countLogLines("gamepad removed"), 2u);
-    EXPECT_EQ(countLogLines("(the one in use)"), 1u);
-    // Removing it again (a late duplicate report) is harmless.
-    w.input->handleEvent(padRemovedEvent(7));
-    EXPECT_EQ(seen.size(), 1u);
 }
 
 TEST_F(InputTest, WindowPointsMapToTheLetterboxedReferenceScreen) {
@@ -255,37 +220,6 @@ TEST_F(InputTest, WindowPointsMapToTheLetterboxedReferenceScreen) {
         EXPECT_NEAR(got.x, c.want.x, 0.01f);
         EXPECT_NEAR(got.y, c.want.y, 0.01f);
     }
-}
-
-TEST_F(InputTest, MouseAndFingersArriveAsPointerReportsOfOneFrame) {
-    w.input->setViewSize(1280, 720);
-    w.input->handleEvent(mouseEvent(SDL_MOUSEMOTION, 100, 100));
-    w.input->handleEvent(mouseEvent(SDL_MOUSEMOTION, 640, 360)); // merged with the one before
-    w.input->handleEvent(mouseEvent(SDL_MOUSEBUTTONDOWN, 640, 360));
-    w.input->handleEvent(mouseEvent(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT));
-    w.input->handleEvent(
-        mouseEvent(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));
-    w.input->handleEvent(fingerEvent(SDL_FINGERDOWN, 501, 0.25f, 0.5f));
-    w.input->handleEvent(fingerEvent(SDL_FINGERDOWN, 502, 0.75f, 0.5f));
-    w.frame();
-    EXPECT_EQ(frameState(*w.input),
-              "h0.000 p-1:move@960.0,540.0 p-1:down@960.0,540.0 p0:down@480.0,540.0 "
-              "p1:down@1440.0,540.0 ");
-    EXPECT_TRUE(w.input->pointerHeld(PointerEvent::mouseId));
-    EXPECT_TRUE(w.input->pointerHeld(1));
-
-    // The first finger lifts; the next touch takes its free number.
-    w.input->handleEvent(fingerEvent(SDL_FINGERUP, 501, 0.25f, 0.5f));
-    w.input->handleEvent(fingerEvent(SDL_FINGERMOTION, 502, 0.5f, 0.5f));
-    w.input->handleEvent(fingerEvent(SDL_FINGERDOWN, 503, 0.0f, 1.0f));
-    w.input->handleEvent(fingerEvent(SDL_FINGERMOTION, 999, 0.0f, 0.0f)); // never went down
-    w.frame();
-    EXPECT_EQ(frameState(*w.input),
-              "h0.000 p0:up@480.0,540.0 p1:move@960.0,540.0 p0:down@0.0,1080.0 ");
-    EXPECT_EQ(w.input->pointerPosition(1), (Vec2{960, 540}));
-
-    w.frame();
-    EXPECT_TRUE(w.input->pointerEvents().empty()) << "reports last one frame";
 }
 
 TEST_F(InputTest, PressesTheInterfaceDidNotTakeGoToTheWorldOncePerFrame) {
@@ -323,67 +257,9 @@ TEST_F(InputTest, PressesTheInterfaceDidNotTakeGoToTheWorldOncePerFrame) {
     EXPECT_EQ(routed, (std::vector<int>{3}));
 }
 
-TEST_F(InputTest, LastDeviceIsTheOneOfTheLastPress) {
-    using D = InputDevice;
-    const SDL_Event key = keyEvent(SDLK_a, true), keyUp = keyEvent(SDLK_a, false),
-                    keyRepeat = keyEvent(SDLK_a, true, true),
-                    finger = fingerEvent(SDL_FINGERDOWN, 5, 0.5f, 0.5f),
-                    fingerMove = fingerEvent(SDL_FINGERMOTION, 5, 0.6f, 0.5f),
-                    fingerUp = fingerEvent(SDL_FINGERUP, 5, 0.6f, 0.5f),
-                    mouse = mouseEvent(SDL_MOUSEBUTTONDOWN, 10, 10),
-                    mouseUp = mouseEvent(SDL_MOUSEBUTTONUP, 10, 10),
-                    mouseMove = mouseEvent(SDL_MOUSEMOTION, 20, 20),
-                    touchCopy =
-                        mouseEvent(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID),
-                    pad = padButtonEvent(0, SDL_CONTROLLER_BUTTON_A, true),
-                    padUp = padButtonEvent(0, SDL_CONTROLLER_BUTTON_A, false),
-                    shoulder = padButtonEvent(0, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true),
-                    dpad = padButtonEvent(0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true),
-                    stickInside = padStickEvent(0, 6000), stickBeyond = padStickEvent(0, -20000);
-    struct Case {
-        const char* what;
-        std::vector<SDL_Event> events;
-        D want;
-    };
-    const Case cases[] = {
-        {"nothing yet", {}, D::None},
-        {"a key", {key}, D::Keyboard},
-        {"a finger", {finger}, D::Touch},
-        {"a finger's moves and lifting", {key, finger, fingerMove, fingerUp}, D::Touch},
-        {"the mouse button", {finger, mouse}, D::Mouse},
-        {"mouse moves and release do not count", {key, mouseMove, mouseUp}, D::Keyboard},
-        {"the mouse copy of a touch", {key, touchCopy}, D::Keyboard},
-        {"a key let go", {key, finger, keyUp}, D::Touch},
-        {"a key's auto-repeat", {key, finger, keyRepeat}, D::Touch},
-        {"a face button", {finger, pad}, D::Gamepad},
-        {"any other pad button", {finger, shoulder}, D::Gamepad},
-        {"the d-pad", {finger, dpad}, D::Gamepad},
-        {"a pad button let go", {pad, finger, padUp}, D::Touch},
-        {"the stick inside the dead zone", {finger, stickInside}, D::Touch},
-        {"the stick beyond the dead zone", {finger, stickBeyond}, D::Gamepad},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        InputWorld fresh;
-        for (const SDL_Event& e : c.events) {
-            fresh.input->handleEvent(e);
-        }
-        fresh.frame();
-        EXPECT_STREQ(inputDeviceName(fresh.input->lastDevice()), inputDeviceName(c.want));
-    }
-
-    // Like every input, it holds still for the frame and changes with the next one.
-    w.input->handleEvent(key);
-    w.frame();
-    w.input->handleEvent(finger);
-    EXPECT_EQ(w.input->lastDevice(), D::Keyboard);
-    w.frame();
-    EXPECT_EQ(w.input->lastDevice(), D::Touch);
-}
-
 TEST_F(InputTest, ReleaseAllLetsGoOfKeysButtonsAndPointers) {
-    w.input->pressKey(SDLK_d);
-    w.input->handleEvent(padButtonEvent(0, SDL_CONTROLLER_BUTTON_Y, true));
+    w.input->pressKey("d");
+    w.input->padButton(0, PadButton::North, true);
     w.input->addPointer({.id = 0, .phase = PointerPhase::Down, .position = {5, 6}});
     w.frame();
     w.input->releaseAll();

@@ -1,24 +1,11 @@
 #include "engine/platform/Window.h"
 
-#include "tests/engine/input/InputFixture.h"
+#include "tests/engine/platform/SdlEvents.h"
 
 #include <cstdlib>
 
 namespace bb::test {
 namespace {
-
-SDL_Event windowEvent(SDL_WindowEventID id) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = static_cast<Uint8>(id);
-    return e;
-}
-
-SDL_Event appEvent(Uint32 type) {
-    SDL_Event e{};
-    e.type = type;
-    return e;
-}
 
 class WindowTest : public ::testing::Test {
   protected:

@@ -84,19 +84,19 @@ TEST_F(UiWithInput, PressesOnTheInterfaceAreTakenAndTheRestReachTheWorld) {
 }
 
 TEST_F(UiWithInput, ArrowsAndEnterNavigateAndSubmit) {
-    auto key = [this](SDL_Keycode k) {
+    auto key = [this](const char* k) {
         input->pressKey(k);
         frame();
         input->releaseKey(k);
         frame();
     };
-    key(SDLK_LEFT); // selects the first selected
+    key("left"); // selects the first selected
     EXPECT_EQ(EventSystem::current(world)->selected(), world.find("Pause"));
-    key(SDLK_DOWN);
+    key("down");
     EXPECT_EQ(EventSystem::current(world)->selected(), world.find("Other"));
-    key(SDLK_UP);
-    key(SDLK_RETURN);
-    key(SDLK_SPACE);
+    key("up");
+    key("return");
+    key("space");
     EXPECT_EQ(hits(), 2);
 }
 

@@ -5,7 +5,6 @@
 #include "tests/game/enemies/TestEnemy.h"
 #include "tests/support/GameWorld.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -57,9 +56,9 @@ struct Level {
     }
     void escape() {
         Input& input = *game.world.module<Input>();
-        input.pressKey(SDLK_ESCAPE);
+        input.pressKey("escape");
         game.step();
-        input.releaseKey(SDLK_ESCAPE);
+        input.releaseKey("escape");
         game.step();
     }
 
@@ -160,17 +159,17 @@ TEST(Pause, OpensAndStaysOpenAtEveryFrameRate) {
         hero->horizontal_axis = 1;
         l.game.frames(3, dt);
         Input& input = *l.game.world.module<Input>();
-        input.pressKey(SDLK_ESCAPE);
+        input.pressKey("escape");
         l.game.frames(1, dt);
-        input.releaseKey(SDLK_ESCAPE);
+        input.releaseKey("escape");
         EXPECT_TRUE(l.paused()) << fps << " frames a second";
         const float x = hero->transform().position().x;
         l.game.frames(fps, dt);
         EXPECT_TRUE(l.paused()) << fps << " frames a second";
         EXPECT_EQ(hero->transform().position().x, x) << fps << " frames a second";
-        input.pressKey(SDLK_ESCAPE);
+        input.pressKey("escape");
         l.game.frames(1, dt);
-        input.releaseKey(SDLK_ESCAPE);
+        input.releaseKey("escape");
         l.game.frames(fps / 2, dt);
         EXPECT_FALSE(l.paused()) << fps << " frames a second";
         EXPECT_GT(hero->transform().position().x, x) << fps << " frames a second";
@@ -187,9 +186,9 @@ TEST(Pause, EscapeInTheFrameOfAResumeClickDoesNotPauseAgain) {
     input.addPointer({0, PointerPhase::Down, resume});
     l.game.frames(1);
     input.addPointer({0, PointerPhase::Up, resume});
-    input.pressKey(SDLK_ESCAPE);
+    input.pressKey("escape");
     l.game.frames(1);
-    input.releaseKey(SDLK_ESCAPE);
+    input.releaseKey("escape");
     l.game.frames(5);
     EXPECT_FALSE(l.paused()) << "the click resumed and the Escape of the same frame was ignored";
     l.escape();

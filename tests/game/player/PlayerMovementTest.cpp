@@ -5,7 +5,6 @@
 #include "game/player/PlayerController.h"
 #include "tests/support/GameWorld.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 namespace bb::test {
@@ -99,7 +98,7 @@ TEST_F(PlayerMovement, JumpsNeedGroundAndACooldownOfAFifthOfASecond) {
     auto& q = *g.world.instantiate(TemplateRef{"Hero"}, {})->getComponent<PlayerController>();
     g.frames(30);
     q.gameObject().getComponent<RigidBody>()->setGravityScale(40); // lands within 0.2 s
-    g.world.module<Input>()->pressKey(SDLK_SPACE);
+    g.world.module<Input>()->pressKey("space");
     int jumps = 0;
     bool wasGrounded = true;
     double lastJump = -1, shortestGap = 10;

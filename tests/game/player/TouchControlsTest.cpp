@@ -6,7 +6,6 @@
 #include "game/player/PlayerController.h"
 #include "tests/support/GameWorld.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -47,24 +46,18 @@ struct HudWorld {
     /// "pad" (a shoulder button), "stick" (beyond the dead zone), "nudge" (inside it).
     void act(const std::string& step) {
         const Vec2 empty{960, 540};
-        SDL_Event e{};
         if (step == "touch") {
             tap(0, empty);
         } else if (step == "mouse") {
             tap(PointerEvent::mouseId, empty);
         } else if (step == "key") {
-            input().pressKey(SDLK_LSHIFT);
+            input().pressKey("left shift");
             game.frames(1);
-            input().releaseKey(SDLK_LSHIFT);
+            input().releaseKey("left shift");
         } else if (step == "pad") {
-            e.type = SDL_CONTROLLERBUTTONDOWN;
-            e.cbutton.button = SDL_CONTROLLER_BUTTON_LEFTSHOULDER;
-            input().handleEvent(e);
+            input().padButton(0, PadButton::LeftShoulder, true);
         } else if (step == "stick" || step == "nudge") {
-            e.type = SDL_CONTROLLERAXISMOTION;
-            e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
-            e.caxis.value = step == "stick" ? 20000 : 3000;
-            input().handleEvent(e);
+            input().padAxis(0, PadAxis::LeftX, step == "stick" ? 0.61f : 0.09f);
         } else {
             ADD_FAILURE() << "unknown step " << step;
         }
