@@ -7,8 +7,10 @@
 #include "tests/support/TestData.h"
 
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,10 +55,11 @@ inline std::string frameState(const Input& in) {
     return s;
 }
 
-/// A world with the input and application-event modules over a throw-away data folder.
+/// A world with the input and application-event modules over a throw-away data folder that
+/// holds the game's input bindings.
 class InputWorld {
   public:
-    InputWorld() : world(data.root()) {
+    InputWorld() : world(withGameBindings(data)) {
         world.addModule(std::make_unique<AppEvents>(&world));
         world.addModule(std::make_unique<Input>(world));
         input = world.module<Input>();
@@ -68,6 +71,14 @@ class InputWorld {
         return *l;
     }
     void frame(float seconds = frame60) { world.runFrame(seconds); }
+
+    static std::filesystem::path withGameBindings(const TestData& folder) {
+        std::ifstream in(std::filesystem::path(BLADEBOW_DATA_DIR) / Input::bindingsFile);
+        std::stringstream text;
+        text << in.rdbuf();
+        folder.write(Input::bindingsFile, text.str());
+        return folder.root();
+    }
 
     TestData data;
     World world;
