@@ -128,7 +128,7 @@ class Input : public EngineModule {
     /// A pad was plugged in. Reports of a pad never announced still count.
     void padConnected(int pad, std::string name);
     /// Lets go of its buttons and sticks. True when it was the pad in use (the last one
-    /// pressed), which the game is told about.
+    /// pressed): the platform then tells the game (AppEvent::GamepadRemoved).
     bool padRemoved(int pad);
     void padButton(int pad, PadButton button, bool down);
     /// Sticks -1 to 1, triggers 0 to 1.

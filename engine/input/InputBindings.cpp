@@ -20,6 +20,16 @@ constexpr const char* padButtonNames[padButtonCount] = {
 constexpr const char* padAxisNames[padAxisCount] = {"left x",  "left y",       "right x",
                                                     "right y", "left trigger", "right trigger"};
 
+template <class Enum, std::size_t N>
+std::optional<Enum> indexOf(const char* const (&names)[N], std::string_view name) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (name == names[i]) {
+            return static_cast<Enum>(i);
+        }
+    }
+    return std::nullopt;
+}
+
 // Thrown inside the parser only; carries the field and the problem.
 struct BindingError {
     std::string field, problem;
@@ -144,12 +154,7 @@ InputBindings readBindings(const Json& doc) {
 } // namespace
 
 std::optional<PadButton> padButtonFromName(std::string_view name) {
-    for (int i = 0; i < padButtonCount; ++i) {
-        if (name == padButtonNames[i]) {
-            return static_cast<PadButton>(i);
-        }
-    }
-    return std::nullopt;
+    return indexOf<PadButton>(padButtonNames, name);
 }
 
 const char* padButtonName(PadButton button) {
@@ -157,12 +162,7 @@ const char* padButtonName(PadButton button) {
 }
 
 std::optional<PadAxis> padAxisFromName(std::string_view name) {
-    for (int i = 0; i < padAxisCount; ++i) {
-        if (name == padAxisNames[i]) {
-            return static_cast<PadAxis>(i);
-        }
-    }
-    return std::nullopt;
+    return indexOf<PadAxis>(padAxisNames, name);
 }
 
 const char* padAxisName(PadAxis axis) {

@@ -7,79 +7,24 @@
 
 #include <SDL.h>
 #include <algorithm>
-#include <optional>
+#include <iterator>
 
 namespace bb {
 
 namespace {
 
-std::optional<PadButton> padButtonOf(Uint8 button) {
-    switch (button) {
-    case SDL_CONTROLLER_BUTTON_A:
-        return PadButton::South;
-    case SDL_CONTROLLER_BUTTON_B:
-        return PadButton::East;
-    case SDL_CONTROLLER_BUTTON_X:
-        return PadButton::West;
-    case SDL_CONTROLLER_BUTTON_Y:
-        return PadButton::North;
-    case SDL_CONTROLLER_BUTTON_BACK:
-        return PadButton::Back;
-    case SDL_CONTROLLER_BUTTON_GUIDE:
-        return PadButton::Guide;
-    case SDL_CONTROLLER_BUTTON_START:
-        return PadButton::Start;
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
-        return PadButton::LeftStick;
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
-        return PadButton::RightStick;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-        return PadButton::LeftShoulder;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-        return PadButton::RightShoulder;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-        return PadButton::DpadUp;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-        return PadButton::DpadDown;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-        return PadButton::DpadLeft;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-        return PadButton::DpadRight;
-    case SDL_CONTROLLER_BUTTON_MISC1:
-        return PadButton::Misc;
-    case SDL_CONTROLLER_BUTTON_PADDLE1:
-        return PadButton::Paddle1;
-    case SDL_CONTROLLER_BUTTON_PADDLE2:
-        return PadButton::Paddle2;
-    case SDL_CONTROLLER_BUTTON_PADDLE3:
-        return PadButton::Paddle3;
-    case SDL_CONTROLLER_BUTTON_PADDLE4:
-        return PadButton::Paddle4;
-    case SDL_CONTROLLER_BUTTON_TOUCHPAD:
-        return PadButton::Touchpad;
-    default:
-        return std::nullopt;
-    }
-}
-
-std::optional<PadAxis> padAxisOf(Uint8 axis) {
-    switch (axis) {
-    case SDL_CONTROLLER_AXIS_LEFTX:
-        return PadAxis::LeftX;
-    case SDL_CONTROLLER_AXIS_LEFTY:
-        return PadAxis::LeftY;
-    case SDL_CONTROLLER_AXIS_RIGHTX:
-        return PadAxis::RightX;
-    case SDL_CONTROLLER_AXIS_RIGHTY:
-        return PadAxis::RightY;
-    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-        return PadAxis::LeftTrigger;
-    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-        return PadAxis::RightTrigger;
-    default:
-        return std::nullopt;
-    }
-}
+// By SDL's numbers for them.
+constexpr PadButton sdlButtons[] = {
+    PadButton::South,      PadButton::East,         PadButton::West,          PadButton::North,
+    PadButton::Back,       PadButton::Guide,        PadButton::Start,         PadButton::LeftStick,
+    PadButton::RightStick, PadButton::LeftShoulder, PadButton::RightShoulder, PadButton::DpadUp,
+    PadButton::DpadDown,   PadButton::DpadLeft,     PadButton::DpadRight,     PadButton::Misc,
+    PadButton::Paddle1,    PadButton::Paddle2,      PadButton::Paddle3,       PadButton::Paddle4,
+    PadButton::Touchpad};
+static_assert(std::size(sdlButtons) == SDL_CONTROLLER_BUTTON_MAX);
+constexpr PadAxis sdlAxes[] = {PadAxis::LeftX,  PadAxis::LeftY,       PadAxis::RightX,
+                               PadAxis::RightY, PadAxis::LeftTrigger, PadAxis::RightTrigger};
+static_assert(std::size(sdlAxes) == SDL_CONTROLLER_AXIS_MAX);
 
 } // namespace
 
@@ -208,13 +153,14 @@ void SdlInput::handleEvent(const SDL_Event& e) {
         break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-        if (const auto button = padButtonOf(e.cbutton.button)) {
-            in.padButton(e.cbutton.which, *button, e.type == SDL_CONTROLLERBUTTONDOWN);
+        if (e.cbutton.button < std::size(sdlButtons)) {
+            in.padButton(e.cbutton.which, sdlButtons[e.cbutton.button],
+                         e.type == SDL_CONTROLLERBUTTONDOWN);
         }
         break;
     case SDL_CONTROLLERAXISMOTION:
-        if (const auto axis = padAxisOf(e.caxis.axis)) {
-            in.padAxis(e.caxis.which, *axis,
+        if (e.caxis.axis < std::size(sdlAxes)) {
+            in.padAxis(e.caxis.which, sdlAxes[e.caxis.axis],
                        std::max(-1.0f, static_cast<float>(e.caxis.value) / 32767.0f));
         }
         break;

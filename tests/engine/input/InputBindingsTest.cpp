@@ -8,14 +8,7 @@
 namespace bb::test {
 namespace {
 
-class InputBindingsTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        Log::setEcho(false);
-        Log::clear();
-    }
-    void TearDown() override { Log::setEcho(true); }
-};
+class InputBindingsTest : public QuietLogTest {};
 
 /// An input module over a data folder whose input.json holds `text` (none when null).
 struct BoundInput {

@@ -16,6 +16,16 @@
 
 namespace bb::test {
 
+/// Keeps the log to itself: a test reads what was logged, the terminal stays quiet.
+class QuietLogTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::setEcho(false);
+        Log::clear();
+    }
+    void TearDown() override { Log::setEcho(true); }
+};
+
 /// Writes one line per physics step ("step ...") and per frame ("frame ...") with what a
 /// probe function reads from the input.
 class InputLog : public Component {

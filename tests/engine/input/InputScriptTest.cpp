@@ -5,14 +5,7 @@
 namespace bb::test {
 namespace {
 
-class InputScriptTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        Log::setEcho(false);
-        Log::clear();
-    }
-    void TearDown() override { Log::setEcho(true); }
-};
+class InputScriptTest : public QuietLogTest {};
 
 InputScript parse(const std::string& text) {
     InputScript script;

@@ -3,13 +3,8 @@
 namespace bb::test {
 namespace {
 
-class InputTest : public ::testing::Test {
+class InputTest : public QuietLogTest {
   protected:
-    void SetUp() override {
-        Log::setEcho(false);
-        Log::clear();
-    }
-    void TearDown() override { Log::setEcho(true); }
     InputWorld w;
 };
 

@@ -8,14 +8,7 @@
 namespace bb::test {
 namespace {
 
-class KeyNamesTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        Log::setEcho(false);
-        Log::clear();
-    }
-    void TearDown() override { Log::setEcho(true); }
-};
+class KeyNamesTest : public QuietLogTest {};
 
 std::string upper(std::string text) {
     for (char& c : text) {

@@ -4,13 +4,8 @@
 namespace bb::test {
 namespace {
 
-class SdlInputTest : public ::testing::Test {
+class SdlInputTest : public QuietLogTest {
   protected:
-    void SetUp() override {
-        Log::setEcho(false);
-        Log::clear();
-    }
-    void TearDown() override { Log::setEcho(true); }
     SdlInputWorld w;
 };
 
