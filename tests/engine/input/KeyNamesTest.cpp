@@ -3,7 +3,7 @@
 #include "InputFixture.h"
 
 #include <fstream>
-#include <regex>
+#include <string_view>
 
 namespace bb::test {
 namespace {
@@ -74,13 +74,46 @@ TEST_F(KeyNamesTest, NamesNoKeyboardHasAreRefused) {
     }
 }
 
+// Whether a source line includes an SDL header: `#include <SDL.h>`, `# include "SDL2/SDL.h"`.
+bool includesSdl(std::string_view line) {
+    auto skipSpace = [&line] {
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+            line.remove_prefix(1);
+        }
+    };
+    auto take = [&line](std::string_view word) {
+        if (line.substr(0, word.size()) != word) {
+            return false;
+        }
+        line.remove_prefix(word.size());
+        return true;
+    };
+    skipSpace();
+    if (!take("#")) {
+        return false;
+    }
+    skipSpace();
+    if (!take("include")) {
+        return false;
+    }
+    skipSpace();
+    if (!take("<") && !take("\"")) {
+        return false;
+    }
+    take("SDL2/");
+    return take("SDL");
+}
+
 // Game code and the input module's interface stay free of SDL: only the platform knows it.
 TEST(NoSdlOutsideThePlatform, GameCodeAndInputNeverIncludeSdl) {
     const std::filesystem::path root(BLADEBOW_SOURCE_DIR);
-    const std::regex include(R"(^\s*#\s*include\s*[<"](SDL2/)?SDL)");
     for (const char* line :
          {"#include <SDL.h>", "  #  include \"SDL_events.h\"", "#include <SDL2/SDL.h>"}) {
-        ASSERT_TRUE(std::regex_search(line, include)) << line;
+        ASSERT_TRUE(includesSdl(line)) << line;
+    }
+    for (const char* line : {"#include <string>", "// #include <SDL.h> was here",
+                             "#include \"engine/input/Input.h\""}) {
+        ASSERT_FALSE(includesSdl(line)) << line;
     }
     std::vector<std::string> scanned, offenders;
     auto scan = [&](const std::filesystem::path& file) {
@@ -92,7 +125,7 @@ TEST(NoSdlOutsideThePlatform, GameCodeAndInputNeverIncludeSdl) {
         std::ifstream in(file);
         std::string line;
         for (int n = 1; std::getline(in, line); ++n) {
-            if (std::regex_search(line, include)) {
+            if (includesSdl(line)) {
                 offenders.push_back(scanned.back() + ":" + std::to_string(n) + ": " + line);
             }
         }
