@@ -59,6 +59,9 @@ class World {
     std::vector<GameObject*> findWithTag(std::string_view tag) const;
     template <class T> T* findObjectOfType() const;
     template <class T> std::vector<T*> findObjectsOfType() const;
+    /// Every component of type T, on active and inactive objects alike (not those being
+    /// destroyed), in creation order.
+    template <class T> std::vector<T*> findObjectsOfTypeIncludingInactive() const;
 
     // Scenes.
     /// Reads the build list data/scenes.json: {"scenes": ["path", ...]}, index = position.
@@ -195,6 +198,19 @@ template <class M> M* World::module() const {
         }
     }
     return nullptr;
+}
+
+template <class T> std::vector<T*> World::findObjectsOfTypeIncludingInactive() const {
+    std::vector<T*> found;
+    auto it = byType_.find(std::type_index(typeid(T)));
+    if (it != byType_.end()) {
+        for (Component* c : it->second) {
+            if (!c->gameObject().destroyed()) {
+                found.push_back(static_cast<T*>(c));
+            }
+        }
+    }
+    return found;
 }
 
 } // namespace bb

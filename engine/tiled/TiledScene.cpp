@@ -1,6 +1,7 @@
 #include "engine/tiled/TiledScene.h"
 
 #include "engine/core/Registry.h"
+#include "engine/core/SelfCheck.h"
 #include "engine/render/LevelBounds.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
@@ -86,9 +87,13 @@ class Translator {
     }
 
     Json object(const TiledObject& o) {
-        where_ = map_.file + ": object " + std::to_string(o.id) + " '" + o.name + "'";
+        where_ = whereObject(o);
         if (o.type.empty()) {
-            fail("has no class: set it to the name of the template to place");
+            if (!o.point) {
+                fail("has no class: set it to the name of the template to place (only a point "
+                     "may go without one)");
+            }
+            return point(o);
         }
         std::string error;
         auto blueprint = world_.templateBlueprint(o.type, error);
@@ -227,7 +232,37 @@ class Translator {
                 {"components", Json::array({renderer})}};
     }
 
+    std::string whereObject(const TiledObject& o) const {
+        return map_.file + ": object " + std::to_string(o.id) + " '" + o.name + "'";
+    }
+
   private:
+    /// A point without a class: an empty object there (a waypoint, an aim point), which
+    /// other objects refer to. Only the object's own settings apply; it has no fields.
+    Json point(const TiledObject& o) {
+        const Vec2 at = worldPoint(o.x, o.y);
+        Json entry = {{"id", objectId(o.id)}};
+        if (!o.name.empty()) {
+            entry["name"] = o.name;
+        }
+        if (!o.visible) {
+            entry["active"] = false;
+        }
+        float z = 0;
+        for (const auto& p : o.properties) {
+            property_ = p.name;
+            if (p.name == "active" || p.name == "tag" || p.name == "layer") {
+                entry[p.name] = p.value;
+            } else if (p.name == "z" && p.value.is_number()) {
+                z = p.value.get<float>();
+            } else {
+                failProperty("a point without a class has no fields to set; give it a class");
+            }
+        }
+        entry["position"] = {at.x, at.y, z};
+        return entry;
+    }
+
     /// The terrain's solid outlines and ledge tops, one child object with a chain each,
     /// placed so that the chains' origin is the grid's bottom-left corner.
     Json colliders(const TiledLayer& layer) const {
@@ -484,6 +519,24 @@ void fillTerrain(World& world, const TiledMap& map, const TiledLayer& layer, Gam
     }
 }
 
+/// Asks every component of a placed object (children included) that checks itself; the
+/// first problem refuses the map.
+void checkPlaced(const GameObject& object, const std::string& where) {
+    std::vector<FieldProblem> problems;
+    for (const auto& c : object.components()) {
+        if (const auto* checked = dynamic_cast<const SelfCheck*>(c.get())) {
+            checked->check(problems);
+            if (!problems.empty()) {
+                throw DataError(where + ": property '" + problems.front().field +
+                                "': " + problems.front().what);
+            }
+        }
+    }
+    for (const GameObject* child : object.children()) {
+        checkPlaced(*child, where);
+    }
+}
+
 } // namespace
 
 std::vector<GameObject*> loadTiledScene(World& world, const std::string& file) {
@@ -492,6 +545,7 @@ std::vector<GameObject*> loadTiledScene(World& world, const std::string& file) {
     Json objects = Json::array();
     std::vector<std::pair<std::size_t, const TiledLayer*>> terrain; // root index, layer
     std::vector<std::pair<std::size_t, float>> strips;              // root index, width
+    std::vector<std::pair<std::size_t, const TiledObject*>> placed; // root index, object
     for (std::size_t i = 0; i < map.layers.size(); ++i) {
         const TiledLayer& layer = map.layers[i];
         const int index = static_cast<int>(i);
@@ -509,6 +563,7 @@ std::vector<GameObject*> loadTiledScene(World& world, const std::string& file) {
                     strips.emplace_back(objects.size(),
                                         o.width / static_cast<float>(map.tileWidth));
                 }
+                placed.emplace_back(objects.size(), &o);
                 objects.push_back(translator.object(o));
             }
             break;
@@ -517,6 +572,9 @@ std::vector<GameObject*> loadTiledScene(World& world, const std::string& file) {
     auto blueprint =
         Blueprint::compile(world, file, std::make_shared<Json>(Json{{"objects", objects}}));
     std::vector<GameObject*> roots = blueprint->build(world, nullptr);
+    for (const auto& [root, object] : placed) {
+        checkPlaced(*roots[root], translator.whereObject(*object));
+    }
     for (const auto& [root, layer] : terrain) {
         fillTerrain(world, map, *layer, *roots[root]);
     }

@@ -1,6 +1,7 @@
 #include "engine/tiled/TiledScene.h"
 
 #include "engine/EngineSetup.h"
+#include "engine/core/SelfCheck.h"
 #include "engine/render/SpriteRenderer.h"
 #include "tests/engine/core/Probe.h"
 #include "tests/support/TestData.h"
@@ -116,6 +117,88 @@ TEST_F(TiledScene, BadObjectsAreRefusedNamingMapObjectAndProperty) {
         EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error;
         EXPECT_EQ(world.objectCount(), 0u);
     }
+}
+
+TEST_F(TiledScene, APointWithoutAClassIsAnEmptyObjectOthersCanReferTo) {
+    writeMap(R"(
+        {"id": 1, "name": "A", "type": "Marker", "x": 96, "y": 96, "point": true,
+         "properties": [{"name": "waypoints[0]", "type": "object", "value": 2},
+                        {"name": "waypoints[1]", "type": "object", "value": 3}]},
+        {"id": 2, "name": "Left", "x": 192, "y": 480, "point": true},
+        {"id": 3, "x": 480, "y": 288, "point": true, "visible": false,
+         "properties": [{"name": "tag", "type": "string", "value": "Waypoint"}]})");
+    World world(data.root());
+    ASSERT_EQ(load(world), "");
+    auto* probe = world.find("A")->getComponent<Probe>();
+    ASSERT_EQ(probe->waypoints.size(), 2u);
+    GameObject* left = probe->waypoints[0].get();
+    GameObject* unnamed = probe->waypoints[1].get();
+    ASSERT_TRUE(left && unnamed);
+    EXPECT_EQ(left->name(), "Left");
+    EXPECT_EQ(left->transform().position(), (Vec3{2, 1, 0}));
+    EXPECT_TRUE(left->components().empty());
+    EXPECT_EQ(unnamed->transform().position(), (Vec3{5, 3, 0}));
+    EXPECT_FALSE(unnamed->activeSelf()) << "not visible in Tiled: inactive";
+    EXPECT_EQ(unnamed->tag(), "Waypoint");
+}
+
+/// Refuses itself when its count is negative or it has no target.
+class CheckedProbe : public Probe, public SelfCheck {
+  public:
+    void check(std::vector<FieldProblem>& problems) const override {
+        if (count < 0) {
+            problems.push_back({"count", "must not be negative"});
+        }
+        if (!target) {
+            problems.push_back({"target", "is not set"});
+        }
+    }
+};
+
+TEST_F(TiledScene, ComponentsThatCheckThemselvesRefuseTheMapAtTheFirstProblem) {
+    static const bool registered = [] {
+        Registry::global().add<CheckedProbe, Probe>("CheckedProbe");
+        return true;
+    }();
+    (void)registered;
+    // Inactive, as enemies wait behind a spawner: checked all the same.
+    data.write("resources/Checked.json", R"({"objects": [{"name": "Checked", "active": false,
+        "components": [{"type": "CheckedProbe"}]}]})");
+    struct Case {
+        const char* properties;
+        const char* message; // empty: loads
+    };
+    const Case cases[] = {
+        {R"([{"name": "target", "type": "object", "value": 1}])", ""},
+        {R"([])", "levels/m.tmj: object 4 'Guard': property 'target': is not set"},
+        {R"([{"name": "count", "type": "int", "value": -1}])",
+         "levels/m.tmj: object 4 'Guard': property 'count': must not be negative"},
+        {R"([{"name": "points", "type": "int", "value": 1}])",
+         "levels/m.tmj: object 4 'Guard': property 'points': no component of the template"},
+    };
+    for (const auto& c : cases) {
+        writeMap(std::string(R"({"id": 1, "name": "Spot", "x": 0, "y": 0, "point": true},
+            {"id": 4, "name": "Guard", "type": "Checked", "x": 0, "y": 0, "point": true,
+             "properties": )") +
+                 c.properties + "}");
+        World world(data.root());
+        const std::string error = load(world);
+        if (*c.message == '\0') {
+            EXPECT_EQ(error, "");
+        } else {
+            EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error;
+            EXPECT_EQ(world.objectCount(), 0u);
+        }
+    }
+}
+
+TEST_F(TiledScene, APointWithoutAClassTakesNoFields) {
+    writeMap(R"({"id": 5, "name": "W", "x": 0, "y": 0, "point": true,
+        "properties": [{"name": "speed", "type": "float", "value": 2}]})");
+    World world(data.root());
+    EXPECT_NE(load(world).find("levels/m.tmj: object 5 'W': property 'speed': a point without a "
+                               "class has no fields"),
+              std::string::npos);
 }
 
 } // namespace
