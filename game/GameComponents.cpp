@@ -3,7 +3,12 @@
 #include "engine/core/Registry.h"
 #include "game/audio/SoundControl.h"
 #include "game/enemies/EnemyInsanstiate.h"
+#include "game/enemies/Enemy_Archer.h"
 #include "game/enemies/Enemy_Class.h"
+#include "game/enemies/Enemy_Snake.h"
+#include "game/enemies/Enemy_Swordman.h"
+#include "game/enemies/PatrolEnemy.h"
+#include "game/enemies/ProjectileController_Enemy.h"
 #include "game/level/DeathZoneScript.h"
 #include "game/level/DestroyEffect.h"
 #include "game/level/SplashOnEntry.h"
@@ -37,6 +42,11 @@ void registerGameComponents() {
         r.add<TouchControlsVisibility>("TouchControlsVisibility");
         // Bases before the kinds derived from them: a kind takes its base's fields when added.
         r.add<Enemy_Class>("Enemy_Class");
+        r.add<PatrolEnemy, Enemy_Class>("PatrolEnemy");
+        r.add<Enemy_Swordman, PatrolEnemy>("Enemy_Swordman");
+        r.add<Enemy_Archer, PatrolEnemy>("Enemy_Archer");
+        r.add<Enemy_Snake, PatrolEnemy>("Enemy_Snake");
+        r.add<ProjectileController_Enemy>("ProjectileController_Enemy");
         r.add<EnemyInsanstiate>("EnemyInsanstiate");
         r.add<SoundControl>("SoundControl");
         r.add<SaveSystem>("SaveSystem");

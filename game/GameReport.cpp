@@ -3,6 +3,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Runner.h"
 #include "engine/render/Camera.h"
+#include "game/enemies/Enemy_Class.h"
 #include "game/player/PlayerController.h"
 
 namespace bb {
@@ -30,6 +31,21 @@ Json heroReport(PlayerController& hero) {
             {"form", hero.swordsmanActive() ? "swordsman" : "archer"}};
 }
 
+// Every enemy, asleep behind its spawner or not.
+Json enemiesReport(World& world) {
+    Json list = Json::array();
+    for (Enemy_Class* enemy : world.findObjectsOfTypeIncludingInactive<Enemy_Class>()) {
+        const Vec3 at = enemy->transform().position();
+        list.push_back({{"kind", enemy->type() != nullptr ? enemy->type()->name : ""},
+                        {"name", enemy->gameObject().name()},
+                        {"active", enemy->gameObject().activeInHierarchy()},
+                        {"position", Json::array({at.x, at.y})},
+                        {"health", enemy->health},
+                        {"isdead", enemy->death_state()}});
+    }
+    return list;
+}
+
 // The pause menu is up and the clock stands still; the report and the trace agree on it.
 bool paused(World& world) {
     return world.time().timeScale() == 0 && world.find("PausePanel") != nullptr;
@@ -50,6 +66,7 @@ void addGameReport(Runner& runner) {
         report["camera"] = camera != nullptr
                                ? Json{{"position", vec3(camera->transform().position())}}
                                : Json(nullptr);
+        report["enemies"] = enemiesReport(world);
         report["paused"] = paused(world);
         report["time_scale"] = world.time().timeScale();
         const auto request = world.lastSceneRequest();

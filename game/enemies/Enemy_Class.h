@@ -19,6 +19,8 @@ class Enemy_Class : public Component {
     virtual void PauseCharacters();
     /// Walks again at the speed chosen when the enemy started.
     virtual void PlayCharacters();
+    /// Whether the enemy has died (and waits for its removal); the bare base never dies.
+    virtual bool death_state() const { return false; }
 
     static void describe(TypeBuilder<Enemy_Class>& t);
 

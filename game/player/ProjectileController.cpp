@@ -19,10 +19,14 @@ void ProjectileController::onCreate() {
         transform().localRotation += 180;
         d = -1;
     }
-    if (myRB) {
-        myRB->addImpulse(Vec2{d, 0} * rocketSpeed);
+    launchArrow(*this, myRB.get(), d, rocketSpeed, aliveTime);
+}
+
+void launchArrow(Component& arrow, RigidBody* body, float direction, float speed, float aliveTime) {
+    if (body != nullptr) {
+        body->addImpulse(Vec2{direction, 0} * speed);
     }
-    world().destroy(gameObject(), aliveTime);
+    arrow.world().destroy(arrow.gameObject(), aliveTime);
 }
 
 void ProjectileController::onTriggerEnter(Collider& other) {

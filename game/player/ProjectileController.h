@@ -7,6 +7,10 @@ namespace bb {
 class PlayerController;
 class RigidBody;
 
+/// Sends an arrow off along x (`direction` -1 or +1) with one impulse of `speed`, and removes
+/// it `aliveTime` seconds later unless it hits its mark first.
+void launchArrow(Component& arrow, RigidBody* body, float direction, float speed, float aliveTime);
+
 /// The hero's arrow: launched the way the hero faces, it hurts the first enemy its trigger
 /// area meets and flies through everything else until its time is up.
 class ProjectileController : public Component {

@@ -1,0 +1,185 @@
+#include "game/enemies/PatrolEnemy.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CircleCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+
+#include <string>
+
+namespace bb {
+
+void PatrolEnemy::describe(TypeBuilder<PatrolEnemy>& t) {
+    t.field("points", &PatrolEnemy::points).field("pointSelection", &PatrolEnemy::pointSelection);
+}
+
+void PatrolEnemy::check(std::vector<FieldProblem>& problems) const {
+    if (points.empty()) {
+        problems.push_back({"points", "needs at least one waypoint (points[0], points[1]...)"});
+        return;
+    }
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (!points[i]) {
+            problems.push_back(
+                {"points[" + std::to_string(i) + "]", "is empty: name a point of the map"});
+        }
+    }
+    const int count = static_cast<int>(points.size());
+    if (pointSelection < 0 || pointSelection >= count) {
+        problems.push_back({"pointSelection", std::to_string(pointSelection) +
+                                                  " is outside 'points', which has " +
+                                                  std::to_string(count) + " (0 to " +
+                                                  std::to_string(count - 1) + ")"});
+    }
+    const auto* animator = gameObject().getComponent<Animator>();
+    if (animator == nullptr) {
+        problems.push_back({"Animator", "the enemy needs an Animator with its controller"});
+    } else if (!animator->controller()) {
+        problems.push_back({"Animator.controller", "is not set"});
+    }
+}
+
+void PatrolEnemy::needPoint(const Ref<GameObject>& point, const char* field,
+                            std::vector<FieldProblem>& problems) {
+    if (!point) {
+        problems.push_back({field, "is not set: it needs a point placed under the enemy"});
+    }
+}
+
+void PatrolEnemy::lookUpBody(Ref<CircleCollider>& circle) {
+    anim = gameObject().getComponent<Animator>();
+    rigid = gameObject().getComponent<RigidBody>();
+    boxes.clear();
+    for (BoxCollider* box : gameObject().getComponents<BoxCollider>()) {
+        boxes.emplace_back(box);
+    }
+    circle = gameObject().getComponent<CircleCollider>();
+}
+
+void PatrolEnemy::removeRigidBody() {
+    if (RigidBody* body = rigid.get()) {
+        world().destroy(*body);
+    }
+}
+
+void PatrolEnemy::takeCurrentPoint() {
+    if (pointSelection >= 0 && pointSelection < static_cast<int>(points.size())) {
+        currentPoint = points[static_cast<std::size_t>(pointSelection)];
+    }
+}
+
+Vec2 PatrolEnemy::position() const {
+    return transform().position().xy();
+}
+
+void PatrolEnemy::Move() {
+    GameObject* goal = currentPoint.get();
+    if (goal == nullptr) {
+        return;
+    }
+    const Vec2 from = position();
+    const Vec2 to = goal->transform().position().xy();
+    const Vec2 gap = to - from;
+    const float distance = gap.length();
+    const float reach = speed * world().time().deltaTime();
+    const Vec2 next = distance <= reach ? to : from + gap * (reach / distance);
+    if (!(next == from)) {
+        const float z = transform().position().z;
+        transform().setPosition({next.x, next.y, z});
+    }
+    if (!(next == to)) {
+        return;
+    }
+    // Standing on a spot it has already turned at (a lone waypoint): nothing new to do, rather
+    // than turning on every step.
+    if (next == from && turnedHere && turnedAt == to) {
+        return;
+    }
+    turnedHere = true;
+    turnedAt = to;
+    const int count = static_cast<int>(points.size());
+    // Waypoints on the spot just reached are passed over with it: one turn per spot.
+    for (int i = 0; i < count; ++i) {
+        pointSelection = pointSelection + 1 == count ? 0 : pointSelection + 1;
+        const GameObject* after = points[static_cast<std::size_t>(pointSelection)].get();
+        if (after == nullptr || !(after->transform().position().xy() == to)) {
+            break;
+        }
+    }
+    Flip();
+    takeCurrentPoint();
+}
+
+void PatrolEnemy::Flip() {
+    transform().localScale.x = -transform().localScale.x;
+}
+
+void PatrolEnemy::Damage(float damage) {
+    if (isdead) {
+        return;
+    }
+    health -= damage;
+    if (health > 0) {
+        DamageAnimation();
+    } else {
+        Death();
+    }
+}
+
+void PatrolEnemy::DamageAnimation() {
+    if (anim) {
+        anim->setTrigger("Damage");
+    }
+}
+
+void PatrolEnemy::fallDead(Ref<CircleCollider>& circle) {
+    isdead = true;
+    if (anim) {
+        anim->setBool("IsDead", true);
+    }
+    removeRigidBody();
+    if (CircleCollider* c = circle.get()) {
+        world().destroy(*c);
+    }
+    for (const auto& box : boxes) {
+        if (BoxCollider* b = box.get()) {
+            world().destroy(*b);
+        }
+    }
+}
+
+void PatrolEnemy::removeWhenDead() {
+    if (isdestroyed) {
+        isdestroyed = false;
+        world().destroy(gameObject(), 4.0f);
+    }
+}
+
+LayerMask PatrolEnemy::heroLayer() {
+    if (heroLayerIndex == -2) {
+        heroLayerIndex = world().data().layers().index("Player");
+    }
+    LayerMask mask;
+    if (heroLayerIndex >= 0) {
+        mask.bits = 1u << heroLayerIndex;
+    }
+    return mask;
+}
+
+Collider* PatrolEnemy::heroOnSegment(Vec2 from, Vec2 to) {
+    return Physics::linecast(world(), from, to, heroLayer()).collider;
+}
+
+void PatrolEnemy::playStep(AudioSource* source) {
+    if (source == nullptr) {
+        return;
+    }
+    source->setVolume(world().random().range(0.3f, 0.6f));
+    source->setPitch(world().random().range(0.5f, 1.2f));
+    source->play();
+}
+
+} // namespace bb

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "engine/core/FieldCodec.h"
+#include "engine/core/Math.h"
+#include "engine/core/SelfCheck.h"
+#include "game/enemies/Enemy_Class.h"
+
+#include <vector>
+
+namespace bb {
+
+class Animator;
+class AudioSource;
+class BoxCollider;
+class CircleCollider;
+class RigidBody;
+
+/// What the walking enemies share: pacing a loop of waypoints (turning at each one), the
+/// hurt reaction, death and the removal 4 seconds after it. They are moved only by setting
+/// their position: the rigid body goes on start, and the hero meets only their colliders.
+class PatrolEnemy : public Enemy_Class, public SelfCheck {
+  public:
+    /// The waypoint currently walked to.
+    Ref<GameObject> currentPoint;
+    /// The patrol, walked in order and then from the first again.
+    std::vector<Ref<GameObject>> points;
+    /// Index into `points` of the current waypoint; the scene's value picks the first.
+    int pointSelection = 0;
+
+    /// Subtracts the damage: the hurt reaction while health stays above 0, otherwise death.
+    /// A dead enemy takes no more.
+    void Damage(float damage) override;
+    bool death_state() const override { return isdead; }
+
+    /// Waypoints, the starting index and the animator.
+    void check(std::vector<FieldProblem>& problems) const override;
+
+    static void describe(TypeBuilder<PatrolEnemy>& t);
+
+  protected:
+    PatrolEnemy() = default;
+
+    /// Looks up the animator, rigid body, box colliders and the circle collider given.
+    void lookUpBody(Ref<CircleCollider>& circle);
+    void removeRigidBody();
+    /// currentPoint = points[pointSelection], when the index is inside the list.
+    void takeCurrentPoint();
+    void Move();
+    void Flip();
+    void DamageAnimation();
+    virtual void Death() = 0;
+    /// The death common to every kind: stops it, "IsDead", and takes its body away.
+    void fallDead(Ref<CircleCollider>& circle);
+    /// Each physics step after death: schedules the one removal.
+    void removeWhenDead();
+    /// Whether the segment meets the hero's layer; the collider hit, or null.
+    Collider* heroOnSegment(Vec2 from, Vec2 to);
+    /// A footstep on `source` at a random volume and pitch.
+    void playStep(AudioSource* source);
+    /// A required point (reach, sight, bow tip) that the scene must set.
+    static void needPoint(const Ref<GameObject>& point, const char* field,
+                          std::vector<FieldProblem>& problems);
+    Vec2 position() const;
+
+    Ref<Animator> anim;
+    std::vector<Ref<BoxCollider>> boxes;
+    Ref<RigidBody> rigid;
+    float speed = 0;
+    bool isdead = false;
+    bool isdestroyed = true;
+
+  private:
+    LayerMask heroLayer();
+
+    int heroLayerIndex = -2; // looked up on first use
+    // The spot of the last waypoint reached, so that a lone one turns the enemy only once.
+    Vec2 turnedAt{};
+    bool turnedHere = false;
+};
+
+} // namespace bb
