@@ -1,0 +1,110 @@
+#include "game/level/LevelScenes.h"
+#include "tests/support/GameWorld.h"
+#include "tests/support/TestData.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace bb::test {
+namespace {
+
+/// A data folder with the game's own templates, animators, sprites and sounds, and one map
+/// of a few tiles holding the objects a case gives.
+class EnemyLevelCheck : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        registerEngineComponents();
+        registerGameComponents();
+        const std::filesystem::path game(BLADEBOW_DATA_DIR);
+        for (const char* folder : {"resources", "animators", "sprites", "audio"}) {
+            std::filesystem::create_directory_symlink(game / folder, data.root() / folder);
+        }
+        std::filesystem::copy_file(game / "layers.json", data.root() / "layers.json",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    std::string load(const std::string& objects) {
+        data.write("levels/m.tmj",
+                   R"({"type": "map", "orientation": "orthogonal", "infinite": false,
+            "width": 20, "height": 6, "tilewidth": 96, "tileheight": 96, "tilesets": [],
+            "layers": [{"type": "objectgroup", "name": "Objects", "objects": [
+            {"id": 1, "name": "Left", "x": 192, "y": 480, "point": true},
+            {"id": 2, "name": "Right", "x": 960, "y": 480, "point": true},
+            {"id": 3, "name": "Hero", "type": "Hero", "x": 96, "y": 480, "point": true}, )" +
+                       objects + "]}]}");
+        World world(data.root());
+        addLevelSceneLoader(world);
+        std::string error;
+        world.loadSceneFile("levels/m.tmj", error);
+        return error;
+    }
+    TestData data;
+};
+
+std::string enemy(const char* kind, const std::string& properties) {
+    return std::string(R"({"id": 9, "name": "Guard", "type": ")") + kind +
+           R"(", "x": 480, "y": 480, "point": true, "visible": false, "properties": [)" +
+           properties + "]}";
+}
+const std::string twoPoints = R"({"name": "points[0]", "type": "object", "value": 1},
+                                 {"name": "points[1]", "type": "object", "value": 2})";
+
+TEST_F(EnemyLevelCheck, EveryKindLoadsWithItsWaypointsAndRefusesBadOnesByName) {
+    struct Case {
+        const char* kind;
+        std::string properties;
+        const char* message; // empty: loads
+    };
+    const Case cases[] = {
+        {"Enemy_Swordman", twoPoints, ""},
+        {"Enemy_Archer", twoPoints + R"(, {"name": "pointSelection", "type": "int", "value": 1})",
+         ""},
+        {"Enemy_Snake", twoPoints, ""},
+        {"Enemy_Swordman", "", "object 9 'Guard': property 'points': needs at least one waypoint"},
+        {"Enemy_Snake", "", "object 9 'Guard': property 'points': needs at least one waypoint"},
+        {"Enemy_Archer", twoPoints + R"(, {"name": "pointSelection", "type": "int", "value": 2})",
+         "object 9 'Guard': property 'pointSelection': 2 is outside 'points', which has 2"},
+        {"Enemy_Snake", twoPoints + R"(, {"name": "pointSelection", "type": "int", "value": -1})",
+         "object 9 'Guard': property 'pointSelection': -1 is outside"},
+        {"Enemy_Swordman", R"({"name": "points[0]", "type": "object", "value": 0})",
+         "object 9 'Guard': property 'points[0]': is empty"},
+        {"Enemy_Swordman", twoPoints + R"(, {"name": "AttackEnd", "type": "object", "value": 0})",
+         "object 9 'Guard': property 'AttackEnd': is not set"},
+        {"Enemy_Archer", twoPoints + R"(, {"name": "detectionback", "type": "object", "value": 0})",
+         "object 9 'Guard': property 'detectionback': is not set"},
+        {"Enemy_Archer", twoPoints + R"(, {"name": "guntip", "type": "object", "value": 0})",
+         "object 9 'Guard': property 'guntip': is not set"},
+        {"Enemy_Snake",
+         twoPoints + R"(, {"name": "Animator.controller", "type": "string", "value": ""})",
+         "object 9 'Guard': property 'Animator.controller': is not set"},
+    };
+    for (const Case& c : cases) {
+        const std::string error = load(enemy(c.kind, c.properties));
+        if (*c.message == '\0') {
+            EXPECT_EQ(error, "") << c.kind;
+        } else {
+            EXPECT_NE(error.find(std::string("levels/m.tmj: ") + c.message), std::string::npos)
+                << c.kind << " got: " << error;
+        }
+    }
+}
+
+TEST_F(EnemyLevelCheck, ASpawnerNamingAnObjectNotInTheMapIsRefused) {
+    const char* cases[][2] = {
+        {R"({"name": "Enemy", "type": "string", "value": "Nobody"})",
+         "object 8 'Gate': property 'Enemy': no object or layer named 'Nobody' in the map"},
+        {R"({"name": "Enemies[0]", "type": "object", "value": 44})",
+         "object 8 'Gate': property 'Enemies[0]': refers to object 44, which is not in the map"},
+    };
+    for (const auto& c : cases) {
+        const std::string error = load(
+            std::string(R"({"id": 8, "name": "Gate", "type": "EnemyInsanstiate", "x": 0, "y": 0,
+                "width": 192, "height": 384, "properties": [)") +
+            c[0] + "]}");
+        EXPECT_NE(error.find(std::string("levels/m.tmj: ") + c[1]), std::string::npos)
+            << "got: " << error;
+    }
+}
+
+} // namespace
+} // namespace bb::test
