@@ -4,6 +4,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/platform/Runner.h"
 #include "game/GameComponents.h"
+#include "game/enemies/PatrolEnemy.h"
 #include "game/level/LevelScenes.h"
 
 #include <benchmark/benchmark.h>
@@ -66,6 +67,32 @@ void LevelOneFrames(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
 BENCHMARK(LevelOneFrames)->Iterations(3600);
+
+// A hundred awake enemies of the three kinds spread along level 1, each pacing three units
+// with its animator running: the cost of one whole headless frame.
+void HundredEnemiesFrame(benchmark::State& state) {
+    auto world = levelWorld();
+    std::string error;
+    world->loadScene(1, error);
+    const char* kinds[] = {"Enemy_Swordman", "Enemy_Archer", "Enemy_Snake"};
+    for (int i = 0; i < 100; ++i) {
+        const float x = 3 + static_cast<float>(i) * 1.55f;
+        Ref<GameObject> object = world->instantiate(TemplateRef{kinds[i % 3]}, {x, 3, 0});
+        auto* enemy = object->getComponent<PatrolEnemy>();
+        for (float end : {x - 1.5f, x + 1.5f}) {
+            GameObject& point = world->createObject("Waypoint");
+            point.transform().localPosition = {end, 3, 0};
+            enemy->points.emplace_back(&point);
+        }
+    }
+    for (int i = 0; i < 60; ++i) {
+        world->runFrame(1.0f / 60.0f);
+    }
+    for (auto _ : state) {
+        world->runFrame(1.0f / 60.0f);
+    }
+}
+BENCHMARK(HundredEnemiesFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 } // namespace
 } // namespace bb
