@@ -5,22 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 namespace bb {
 
 using nlohmann::json;
 
 namespace {
-
-/// A fault that makes the whole file unusable.
-struct Fatal {
-    std::string message;
-};
 
 /// A fault in one item: logged, and the item is left out.
 struct Skip {
@@ -48,16 +41,6 @@ const char* typeName(ParameterType t) {
     return "?";
 }
 
-// The data folder is the controller file's folder minus the reference's own folders.
-std::filesystem::path dataRootOf(const AssetPath& path) {
-    std::filesystem::path root = path.file;
-    const std::filesystem::path relative(path.reference.substr(0, path.reference.find('#')));
-    for (auto it = relative.begin(); it != relative.end(); ++it) {
-        root = root.parent_path();
-    }
-    return root;
-}
-
 float number(const json& v, const std::string& where) {
     if (!v.is_number()) {
         throw Skip{where + ": expected a number"};
@@ -69,13 +52,12 @@ float number(const json& v, const std::string& where) {
 
 class ControllerReader {
   public:
-    ControllerReader(AnimatorController& out, const std::string& file,
-                     std::filesystem::path dataRoot)
-        : out_(out), file_(file), data_(std::move(dataRoot)) {}
+    ControllerReader(AnimatorController& out, const std::string& file, GameData& data)
+        : out_(out), file_(file), data_(data) {}
 
     void read(const json& doc) {
         if (!doc.is_object()) {
-            throw Fatal{file_ + ": expected an object with 'parameters' and 'layers'"};
+            throw DataError(file_, "", "", "expected an object with 'parameters' and 'layers'");
         }
         out_.file_ = file_;
         if (doc.contains("spriteRenderer")) {
@@ -89,7 +71,7 @@ class ControllerReader {
         readParameters(doc);
         readClips(doc);
         if (!doc.contains("layers") || !doc["layers"].is_array() || doc["layers"].empty()) {
-            throw Fatal{file_ + ": field 'layers': expected a list of at least one layer"};
+            throw DataError(file_, "", "layers", "expected a list of at least one layer");
         }
         for (std::size_t i = 0; i < doc["layers"].size(); ++i) {
             readLayer(doc["layers"][i], i);
@@ -106,7 +88,7 @@ class ControllerReader {
         }
         const json& list = doc["parameters"];
         if (!list.is_array()) {
-            throw Fatal{file_ + ": field 'parameters': expected a list"};
+            throw DataError(file_, "", "parameters", "expected a list");
         }
         for (std::size_t i = 0; i < list.size(); ++i) {
             try {
@@ -176,7 +158,7 @@ class ControllerReader {
             return;
         }
         if (!doc["clips"].is_object()) {
-            throw Fatal{file_ + ": field 'clips': expected an object of named clips"};
+            throw DataError(file_, "", "clips", "expected an object of named clips");
         }
         for (const auto& [name, node] : doc["clips"].items()) {
             try {
@@ -361,13 +343,13 @@ class ControllerReader {
     void readLayer(const json& node, std::size_t index) {
         const std::string where = "layer " + std::to_string(index);
         if (!node.is_object()) {
-            throw Fatal{file_ + ": " + where + ": expected an object"};
+            throw DataError(file_, where, "", "expected an object");
         }
         AnimatorLayer layer;
         layer.name = index == 0 ? "Base" : "Layer" + std::to_string(index);
         if (node.contains("name")) {
             if (!node["name"].is_string()) {
-                throw Fatal{file_ + ": " + where + ": field 'name': expected a text"};
+                throw DataError(file_, where, "name", "expected a text");
             }
             layer.name = node["name"].get<std::string>();
         }
@@ -384,7 +366,7 @@ class ControllerReader {
             layer.weight = 1;
         }
         if (!node.contains("states") || !node["states"].is_array() || node["states"].empty()) {
-            throw Fatal{file_ + ": " + at + ": field 'states': expected a list of states"};
+            throw DataError(file_, at, "states", "expected a list of states");
         }
         for (std::size_t i = 0; i < node["states"].size(); ++i) {
             try {
@@ -394,7 +376,7 @@ class ControllerReader {
             }
         }
         if (layer.states.empty()) {
-            throw Fatal{file_ + ": " + at + ": no usable state"};
+            throw DataError(file_, at, "", "no usable state");
         }
         out_.layers_.push_back(std::move(layer));
         AnimatorLayer& added = out_.layers_.back();
@@ -679,35 +661,20 @@ class ControllerReader {
 
     AnimatorController& out_;
     std::string file_;
-    GameData data_;
+    GameData& data_;
     std::map<std::string, std::shared_ptr<const AnimationClip>> clips_;
     int nextSlot_ = 0;
 };
 
-std::shared_ptr<const AnimatorController> AnimatorController::loadAsset(const AssetPath& path,
-                                                                        std::string& error) {
-    const std::string file = path.reference.substr(0, path.reference.find('#'));
-    std::ifstream in(path.file, std::ios::binary);
-    if (!in) {
-        error = file + ": cannot be read";
-        return nullptr;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    const json doc = json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded()) {
-        error = file + ": not valid JSON";
-        return nullptr;
-    }
+std::shared_ptr<const AnimatorController> AnimatorController::loadAsset(const AssetPath& path) {
+    const json doc = parseJson(path.data.folder().read(path.file), path.file);
     auto controller = std::make_shared<AnimatorController>();
     try {
-        ControllerReader(*controller, file, dataRootOf(path)).read(doc);
-    } catch (const Fatal& f) {
-        error = f.message;
-        return nullptr;
+        ControllerReader(*controller, path.file, path.data).read(doc);
+    } catch (const DataError&) {
+        throw;
     } catch (const std::exception& e) {
-        error = file + ": " + e.what();
-        return nullptr;
+        throw DataError(path.file, "", "", e.what());
     }
     return controller;
 }

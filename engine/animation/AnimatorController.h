@@ -94,11 +94,10 @@ struct AnimatorLayer {
 /// described in data/animators/README.md.
 class AnimatorController {
   public:
-    /// Null with an error naming the file and field when the file cannot be used at all.
+    /// Throws DataError naming the file and field when the file cannot be used at all.
     /// Smaller faults (a missing clip, state or parameter) log one line naming the file and
     /// item and leave that item out, so the rest still plays.
-    static std::shared_ptr<const AnimatorController> loadAsset(const AssetPath& path,
-                                                               std::string& error);
+    static std::shared_ptr<const AnimatorController> loadAsset(const AssetPath& path);
 
     /// The 32-bit FNV-1a hash of a state's full path, "LayerName.StateName".
     static std::uint32_t hashPath(std::string_view fullPath);

@@ -8,34 +8,36 @@
 
 namespace bb {
 
-bool loadAtlasClip(const GameData& data, const std::string& reference, AnimationClip& clip,
+bool loadAtlasClip(GameData& data, const std::string& reference, AnimationClip& clip,
                    std::string& error) {
-    AssetPath path;
-    if (!data.resolveAsset(reference, path, error)) {
+    std::shared_ptr<const SpriteAtlas> atlas;
+    std::string fragment;
+    try {
+        const AssetPath path = data.assetPath(reference);
+        fragment = path.fragment;
+        if (fragment.empty()) {
+            error = "the reference '" + reference + "' must name a clip after '#'";
+            return false;
+        }
+        atlas = data.assets().get<SpriteAtlas>(path.file);
+    } catch (const DataError& e) {
+        error = e.what();
         return false;
     }
-    if (path.fragment.empty()) {
-        error = "the reference '" + reference + "' must name a clip after '#'";
-        return false;
-    }
-    auto atlas = SpriteAtlas::loadAsset(path, error);
-    if (!atlas) {
-        return false;
-    }
-    const AtlasClip* source = atlas->clip(path.fragment);
+    const AtlasClip* source = atlas->clip(fragment);
     if (source == nullptr) {
-        error = atlas->file() + ": no clip '" + path.fragment + "'";
+        error = atlas->file() + ": no clip '" + fragment + "'";
         return false;
     }
     if (source->frames.empty() || source->fps <= 0) {
-        error = atlas->file() + ": clip '" + path.fragment + "' has no frames to play";
+        error = atlas->file() + ": clip '" + fragment + "' has no frames to play";
         return false;
     }
     clip.frames.clear();
     for (const std::string& name : source->frames) {
         auto sprite = Sprite::make(atlas, name, error);
         if (!sprite) {
-            error = atlas->file() + ": clip '" + path.fragment + "': " + error;
+            error = atlas->file() + ": clip '" + fragment + "': " + error;
             return false;
         }
         clip.frames.push_back(std::move(sprite));

@@ -15,9 +15,9 @@ class Component;
 class GameObject;
 
 /// Fills a clip's frames, fps, loop, marks and length from an atlas clip
-/// ("sprites/characters/hero.json#swordsman_run"). False with an error naming the atlas and
-/// the clip.
-bool loadAtlasClip(const GameData& data, const std::string& reference, AnimationClip& clip,
+/// ("sprites/characters/hero.json#swordsman_run"), the atlas loaded through the store. False
+/// with an error naming the atlas and the clip.
+bool loadAtlasClip(GameData& data, const std::string& reference, AnimationClip& clip,
                    std::string& error);
 
 /// The sprite renderer of the object, or the first one among its children (depth first).

@@ -4,8 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
@@ -164,20 +163,29 @@ AudioClip::AudioClip(std::string name, std::vector<float> samples)
     samples_.resize(samples_.size() / channels * channels);
 }
 
+namespace {
+
+// The samples of WAV or OGG bytes, told apart by content; false with the reason otherwise.
+bool decodeBytes(const std::vector<unsigned char>& bytes, std::vector<float>& samples,
+                 std::string& why) {
+    if (startsWith(bytes, 0, "RIFF") && startsWith(bytes, 8, "WAVE")) {
+        return decodeWav(bytes, samples, why);
+    }
+    if (startsWith(bytes, 0, "OggS")) {
+        return decodeOgg(bytes, samples, why);
+    }
+    why = bytes.empty() ? "the file is empty" : "neither a WAV nor an OGG Vorbis file";
+    return false;
+}
+
+} // namespace
+
 std::shared_ptr<AudioClip> AudioClip::decode(const std::string& where, const std::string& name,
                                              const std::vector<unsigned char>& bytes,
                                              std::string& error) {
     std::vector<float> samples;
     std::string why;
-    bool ok = false;
-    if (startsWith(bytes, 0, "RIFF") && startsWith(bytes, 8, "WAVE")) {
-        ok = decodeWav(bytes, samples, why);
-    } else if (startsWith(bytes, 0, "OggS")) {
-        ok = decodeOgg(bytes, samples, why);
-    } else {
-        why = bytes.empty() ? "the file is empty" : "neither a WAV nor an OGG Vorbis file";
-    }
-    if (!ok) {
+    if (!decodeBytes(bytes, samples, why)) {
         error = where + ": cannot decode the sound: " + why;
         return nullptr;
     }
@@ -199,15 +207,16 @@ std::shared_ptr<AudioClip> AudioClip::fromSamples(const std::string& name,
     return std::make_shared<AudioClip>(name, std::move(samples));
 }
 
-std::shared_ptr<AudioClip> AudioClip::loadAsset(const AssetPath& path, std::string& error) {
-    std::ifstream in(path.file, std::ios::binary);
-    if (!in) {
-        error = path.reference + ": cannot open the file";
-        return nullptr;
+std::shared_ptr<AudioClip> AudioClip::loadAsset(const AssetPath& path) {
+    const std::string text = path.data.folder().read(path.file);
+    const std::vector<unsigned char> bytes(text.begin(), text.end());
+    std::vector<float> samples;
+    std::string why;
+    if (!decodeBytes(bytes, samples, why)) {
+        throw DataError(path.file, "", "", "cannot decode the sound: " + why);
     }
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                           std::istreambuf_iterator<char>());
-    return decode(path.reference, path.file.stem().string(), bytes, error);
+    return std::make_shared<AudioClip>(std::filesystem::path(path.file).stem().string(),
+                                       std::move(samples));
 }
 
 } // namespace bb

@@ -27,8 +27,9 @@ class AudioClip {
     float length() const { return static_cast<float>(frames()) / sampleRate; }
     const float* data() const { return samples_.data(); }
 
-    /// Loads a WAV or OGG Vorbis file (told apart by content, not extension).
-    static std::shared_ptr<AudioClip> loadAsset(const AssetPath& path, std::string& error);
+    /// Loads a WAV or OGG Vorbis file (told apart by content, not extension); throws
+    /// DataError naming the file.
+    static std::shared_ptr<AudioClip> loadAsset(const AssetPath& path);
     /// Decodes WAV or OGG bytes; `where` names the source in the error message.
     static std::shared_ptr<AudioClip> decode(const std::string& where, const std::string& name,
                                              const std::vector<unsigned char>& bytes,

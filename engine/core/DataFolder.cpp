@@ -1,9 +1,122 @@
 #include "engine/core/DataFolder.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
-#include <sstream>
 
 namespace bb {
+
+DataError::DataError(const std::string& problem, Kind kind)
+    : std::runtime_error(problem), problem_(problem), kind_(kind) {}
+
+DataError::DataError(std::string file, std::string object, std::string field, std::string problem,
+                     Kind kind)
+    : std::runtime_error(format(file, object, field, problem)), file_(std::move(file)),
+      object_(std::move(object)), field_(std::move(field)), problem_(std::move(problem)),
+      kind_(kind) {}
+
+DataError DataError::in(const std::string& file, const std::string& object,
+                        const std::string& field) const {
+    return DataError(file_.empty() ? file : file_, object_.empty() ? object : object_,
+                     field_.empty() ? field : field_, problem_, kind_);
+}
+
+std::string DataError::format(const std::string& file, const std::string& object,
+                              const std::string& field, const std::string& problem) {
+    std::string out;
+    for (const std::string& part : {file, object, field.empty() ? field : named("field", field)}) {
+        if (!part.empty()) {
+            out += part;
+            out += ": ";
+        }
+    }
+    out += problem;
+    return out;
+}
+
+std::string DataError::named(std::string_view kind, std::string_view name) {
+    std::string out(kind);
+    out += " '";
+    out += name;
+    out += "'";
+    return out;
+}
+
+DataFolder::DataFolder(std::filesystem::path root, std::string label)
+    : root_(std::move(root)), label_(std::move(label)) {}
+
+std::filesystem::path DataFolder::locate(const std::string& name) const {
+    using Kind = DataError::Kind;
+    const std::filesystem::path p(name);
+    if (name.empty() || p.is_absolute() || name.front() == '/' || name.front() == '\\') {
+        throw DataError("path '" + name + "' must be relative to " + label_, Kind::BadPath);
+    }
+    for (const auto& part : p) {
+        if (part == "..") {
+            throw DataError("path '" + name + "' leaves " + label_, Kind::BadPath);
+        }
+    }
+    std::filesystem::path file = root_ / p;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        throw DataError("no file '" + name + "' in " + label_, Kind::Missing);
+    }
+    return file;
+}
+
+bool DataFolder::contains(const std::string& name) const {
+    try {
+        locate(name);
+        return true;
+    } catch (const DataError&) {
+        return false;
+    }
+}
+
+std::string DataFolder::read(const std::string& name) const {
+    return readUpTo(name, sizeLimit, true);
+}
+
+std::string DataFolder::readHead(const std::string& name, std::size_t count) const {
+    return readUpTo(name, count, false);
+}
+
+std::string DataFolder::readUpTo(const std::string& name, std::uintmax_t count, bool whole) const {
+    using Kind = DataError::Kind;
+    const std::filesystem::path file = locate(name);
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec) {
+        throw DataError("cannot read '" + name + "' in " + label_ + ": " + ec.message(),
+                        Kind::Unreadable);
+    }
+    if (whole && size > count) {
+        throw DataError("'" + name + "' in " + label_ + " is " + std::to_string(size) +
+                            " bytes, over the limit of " + std::to_string(sizeLimit >> 20) +
+                            " MiB for a data file",
+                        Kind::TooLarge);
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        throw DataError("cannot read '" + name + "' in " + label_ + ": " + std::strerror(errno),
+                        Kind::Unreadable);
+    }
+    std::string bytes(static_cast<std::size_t>(std::min(size, count)), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad()) {
+        throw DataError("cannot read '" + name + "' in " + label_, Kind::Unreadable);
+    }
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+nlohmann::json parseJson(const std::string& text, const std::string& file) {
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        throw DataError(file, "", "", "not valid JSON");
+    }
+    return doc;
+}
 
 int LayerTable::index(const std::string& name) const {
     for (std::size_t i = 0; i < names_.size(); ++i) {
@@ -19,37 +132,25 @@ const std::string& LayerTable::name(int index) const {
     return index >= 0 && static_cast<std::size_t>(index) < names_.size() ? names_[index] : none;
 }
 
-GameData::GameData(std::filesystem::path root) : root_(std::move(root)), assets_(*this) {}
+GameData::GameData(std::filesystem::path root) : folder_(std::move(root)), assets_(*this) {}
 
 bool GameData::resolve(const std::string& relative, std::filesystem::path& out,
                        std::string& error) const {
-    const std::filesystem::path p(relative);
-    if (relative.empty() || p.is_absolute() || relative.front() == '/' ||
-        relative.front() == '\\') {
-        error = "path '" + relative + "' must be relative to data/";
+    try {
+        out = folder_.locate(relative);
+        return true;
+    } catch (const DataError& e) {
+        error = e.what();
         return false;
     }
-    for (const auto& part : p) {
-        if (part == "..") {
-            error = "path '" + relative + "' leaves data/";
-            return false;
-        }
-    }
-    out = root_ / p;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(out, ec)) {
-        error = "no file '" + relative + "' in data/";
-        return false;
-    }
-    return true;
 }
 
-bool GameData::resolveAsset(const std::string& reference, AssetPath& out,
-                            std::string& error) const {
+AssetPath GameData::assetPath(const std::string& reference) {
     const auto hash = reference.find('#');
-    out.reference = reference;
-    out.fragment = hash == std::string::npos ? "" : reference.substr(hash + 1);
-    return resolve(reference.substr(0, hash), out.file, error);
+    AssetPath path{reference, reference.substr(0, hash),
+                   hash == std::string::npos ? "" : reference.substr(hash + 1), *this};
+    folder_.locate(path.file);
+    return path;
 }
 
 std::shared_ptr<const nlohmann::json> GameData::json(const std::string& relative,
@@ -57,21 +158,15 @@ std::shared_ptr<const nlohmann::json> GameData::json(const std::string& relative
     if (auto it = jsonCache_.find(relative); it != jsonCache_.end()) {
         return it->second;
     }
-    std::filesystem::path file;
-    if (!resolve(relative, file, error)) {
+    try {
+        auto doc =
+            std::make_shared<const nlohmann::json>(parseJson(folder_.read(relative), relative));
+        jsonCache_[relative] = doc;
+        return doc;
+    } catch (const DataError& e) {
+        error = e.what();
         return nullptr;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    auto parsed = nlohmann::json::parse(text.str(), nullptr, false);
-    if (parsed.is_discarded()) {
-        error = relative + ": not valid JSON";
-        return nullptr;
-    }
-    auto doc = std::make_shared<const nlohmann::json>(std::move(parsed));
-    jsonCache_[relative] = doc;
-    return doc;
 }
 
 bool GameData::templateExists(const std::string& name, std::string& error) const {
@@ -80,8 +175,7 @@ bool GameData::templateExists(const std::string& name, std::string& error) const
         error = "bad template name '" + name + "'";
         return false;
     }
-    std::filesystem::path file;
-    if (!resolve(templatePath(name), file, error)) {
+    if (!folder_.contains(templatePath(name))) {
         error = "unknown template '" + name + "'";
         return false;
     }
@@ -89,9 +183,7 @@ bool GameData::templateExists(const std::string& name, std::string& error) const
 }
 
 bool GameData::loadLayers(std::string& error) {
-    std::filesystem::path file;
-    std::string missing;
-    if (!resolve("layers.json", file, missing)) {
+    if (!folder_.contains("layers.json")) {
         return true; // no table: every object is on "Default"
     }
     auto doc = json("layers.json", error);

@@ -1,20 +1,96 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <vector>
 
 namespace bb {
 
-/// A reference to a file under data/, with an optional "#part" (a sprite of an atlas).
+/// Bad game data, or a data file that cannot be read. Carries the file, the object and the
+/// field at fault where they are known; whoever catches it adds what it knows (`in`), and the
+/// message reads "FILE: OBJECT: field 'FIELD': what is wrong".
+class DataError : public std::runtime_error {
+  public:
+    enum class Kind {
+        Content,    // the file is there but what it says is wrong
+        BadPath,    // the name is absolute or leaves the folder
+        Missing,    // no such file
+        Unreadable, // there, but reading it failed
+        TooLarge,   // over DataFolder::sizeLimit
+    };
+
+    /// The problem alone; the loaders that catch it add the file and the object.
+    explicit DataError(const std::string& problem, Kind kind = Kind::Content);
+    /// `object` is the item as shown ("object 'Hero'", "sprite 'idle_0'"); `field` its name.
+    DataError(std::string file, std::string object, std::string field, std::string problem,
+              Kind kind = Kind::Content);
+
+    const std::string& file() const { return file_; }
+    const std::string& object() const { return object_; }
+    const std::string& field() const { return field_; }
+    const std::string& problem() const { return problem_; }
+    Kind kind() const { return kind_; }
+
+    /// The same fault seen from an outer level: parts still unknown are filled in.
+    DataError in(const std::string& file, const std::string& object = {},
+                 const std::string& field = {}) const;
+
+    static std::string format(const std::string& file, const std::string& object,
+                              const std::string& field, const std::string& problem);
+    /// "kind 'name'", the way items are shown in messages.
+    static std::string named(std::string_view kind, std::string_view name);
+
+  private:
+    std::string file_, object_, field_, problem_;
+    Kind kind_ = Kind::Content;
+};
+
+/// A folder files are read from by name: data/, or the user folder, or the folder of a file
+/// given on the command line. Names are relative to it; one that is absolute or steps out
+/// through ".." is refused, and so is a file over the size limit.
+class DataFolder {
+  public:
+    /// Larger than any sheet or track the game ships; a damaged or wrong file stops here.
+    static constexpr std::uintmax_t sizeLimit = std::uintmax_t{64} << 20;
+
+    /// `label` names the folder in messages ("data/").
+    explicit DataFolder(std::filesystem::path root, std::string label = "data/");
+
+    const std::filesystem::path& root() const { return root_; }
+    const std::string& label() const { return label_; }
+
+    /// The path of an existing file; throws DataError (BadPath or Missing) otherwise.
+    std::filesystem::path locate(const std::string& name) const;
+    bool contains(const std::string& name) const;
+    /// The whole file. Throws DataError naming the file when it cannot be read.
+    std::string read(const std::string& name) const;
+    /// The first `count` bytes (fewer when the file is shorter): a header, without the rest.
+    std::string readHead(const std::string& name, std::size_t count) const;
+
+  private:
+    std::string readUpTo(const std::string& name, std::uintmax_t count, bool whole) const;
+    std::filesystem::path root_;
+    std::string label_;
+};
+
+/// Parses JSON text read from `file`; throws DataError "FILE: not valid JSON".
+nlohmann::json parseJson(const std::string& text, const std::string& file);
+
+/// A reference to a file under data/, with an optional "#part" (a sprite of an atlas), as an
+/// asset loader is handed it.
 struct AssetPath {
     std::string reference;
-    std::filesystem::path file;
+    /// The file part, relative to data/.
+    std::string file;
     std::string fragment;
+    class GameData& data;
 };
 
 /// The named physics layers (index = bit in a layer mask).
@@ -31,28 +107,39 @@ class LayerTable {
 };
 
 /// Loaded assets, shared and cached per type and reference. T provides
-/// `static std::shared_ptr<T> loadAsset(const AssetPath&, std::string& error)`.
+/// `static std::shared_ptr<const T> loadAsset(const AssetPath&)`, which reads its file through
+/// `path.data.folder()` and throws DataError on bad data; a T with
+/// `static std::shared_ptr<const T> standIn(GameData&, const std::string& reference,
+/// std::string& error)` shows that instead of failing (load only).
 class AssetStore {
   public:
     explicit AssetStore(class GameData& data) : data_(data) {}
+    /// Throws DataError naming the file (and the field) at fault.
+    template <class T> std::shared_ptr<const T> get(const std::string& reference);
+    /// Null with the error's message on failure (or the type's stand-in).
     template <class T>
     std::shared_ptr<const T> load(const std::string& reference, std::string& error);
+    /// How many times files of this kind were loaded, cache hits not counted.
+    template <class T> std::size_t loads() const;
 
   private:
     GameData& data_;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache_;
+    std::map<std::type_index, std::size_t> loads_;
 };
 
-/// The game data folder: safe paths inside it, the layer table, templates and assets.
+/// The game data folder: its reader, the layer table, templates and assets.
 class GameData {
   public:
     explicit GameData(std::filesystem::path root);
-    const std::filesystem::path& root() const { return root_; }
+    const std::filesystem::path& root() const { return folder_.root(); }
+    const DataFolder& folder() const { return folder_; }
 
     /// Resolves a path relative to data/. Refuses absolute paths and any ".." part, and
     /// files that do not exist; the error says why.
     bool resolve(const std::string& relative, std::filesystem::path& out, std::string& error) const;
-    bool resolveAsset(const std::string& reference, AssetPath& out, std::string& error) const;
+    /// Splits a reference into file and part; throws DataError when the file is not there.
+    AssetPath assetPath(const std::string& reference);
 
     /// Reads and parses a JSON file under data/ (cached). Null with an error on failure.
     std::shared_ptr<const nlohmann::json> json(const std::string& relative, std::string& error);
@@ -69,29 +156,42 @@ class GameData {
     bool loadLayers(std::string& error);
 
   private:
-    std::filesystem::path root_;
+    DataFolder folder_;
     LayerTable layers_;
     AssetStore assets_;
     std::map<std::string, std::shared_ptr<const nlohmann::json>> jsonCache_;
 };
 
-template <class T>
-std::shared_ptr<const T> AssetStore::load(const std::string& reference, std::string& error) {
+template <class T> std::shared_ptr<const T> AssetStore::get(const std::string& reference) {
     const auto key = std::make_pair(std::type_index(typeid(T)), reference);
     if (auto it = cache_.find(key); it != cache_.end()) {
         return std::static_pointer_cast<const T>(it->second);
     }
-    AssetPath path;
-    if (!data_.resolveAsset(reference, path, error)) {
+    std::shared_ptr<const T> asset = T::loadAsset(data_.assetPath(reference));
+    if (!asset) {
+        throw DataError("cannot load '" + reference + "'");
+    }
+    ++loads_[key.first];
+    cache_[key] = asset;
+    return asset;
+}
+
+template <class T>
+std::shared_ptr<const T> AssetStore::load(const std::string& reference, std::string& error) {
+    try {
+        return get<T>(reference);
+    } catch (const DataError& e) {
+        error = e.what();
+        if constexpr (requires { T::standIn(data_, reference, error); }) {
+            return T::standIn(data_, reference, error);
+        }
         return nullptr;
     }
-    std::shared_ptr<const T> asset = T::loadAsset(path, error);
-    if (asset) {
-        cache_[key] = asset;
-    } else if (error.empty()) {
-        error = "cannot load '" + reference + "'";
-    }
-    return asset;
+}
+
+template <class T> std::size_t AssetStore::loads() const {
+    auto it = loads_.find(std::type_index(typeid(T)));
+    return it == loads_.end() ? 0 : it->second;
 }
 
 } // namespace bb

@@ -16,12 +16,6 @@ namespace bb {
 using Json = nlohmann::json;
 class GameObject;
 
-/// Bad game data. The loaders catch it and add the file and object to the message.
-class DataError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
 /// What reading a field may need: the objects of the file being loaded, and the game data.
 struct LoadContext {
     GameData& data;

@@ -4,8 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <array>
-#include <fstream>
+#include <algorithm>
 
 namespace bb {
 
@@ -25,32 +24,31 @@ Picture::~Picture() {
     releasePixels();
 }
 
-std::shared_ptr<Picture> Picture::open(const std::filesystem::path& file, std::string name,
-                                       std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "no image file '" + name + "'";
-        return nullptr;
-    }
+std::shared_ptr<Picture> Picture::open(const DataFolder& folder, std::string name) {
     // Signature, then the IHDR chunk: length, type, width, height.
-    std::array<unsigned char, 24> head{};
-    in.read(reinterpret_cast<char*>(head.data()), head.size());
-    static constexpr unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (in.gcount() != static_cast<std::streamsize>(head.size()) ||
-        !std::equal(std::begin(signature), std::end(signature), head.begin()) ||
-        std::string(reinterpret_cast<const char*>(&head[12]), 4) != "IHDR") {
-        error = "'" + name + "' is not a PNG image";
-        return nullptr;
+    std::string head;
+    try {
+        head = folder.readHead(name, 24);
+    } catch (const DataError& e) {
+        if (e.kind() == DataError::Kind::Missing) {
+            throw DataError("no image file '" + name + "'", e.kind());
+        }
+        throw;
     }
-    const std::uint32_t w = bigEndian(&head[16]);
-    const std::uint32_t h = bigEndian(&head[20]);
+    static constexpr unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    const auto* bytes = reinterpret_cast<const unsigned char*>(head.data());
+    if (head.size() != 24 || !std::equal(std::begin(signature), std::end(signature), bytes) ||
+        head.compare(12, 4, "IHDR") != 0) {
+        throw DataError("'" + name + "' is not a PNG image");
+    }
+    const std::uint32_t w = bigEndian(bytes + 16);
+    const std::uint32_t h = bigEndian(bytes + 20);
     if (w == 0 || h == 0 || w > 16384 || h > 16384) {
-        error = "'" + name + "': image size " + std::to_string(w) + "x" + std::to_string(h) +
-                " is out of range";
-        return nullptr;
+        throw DataError("'" + name + "': image size " + std::to_string(w) + "x" +
+                        std::to_string(h) + " is out of range");
     }
     std::shared_ptr<Picture> picture(new Picture());
-    picture->file_ = file;
+    picture->folder_ = folder;
     picture->name_ = std::move(name);
     picture->width_ = static_cast<int>(w);
     picture->height_ = static_cast<int>(h);
@@ -59,7 +57,7 @@ std::shared_ptr<Picture> Picture::open(const std::filesystem::path& file, std::s
         // frame waits for the slowest sheet instead of all of them in a row.
         Picture* p = picture.get();
         p->decoding_ = std::async(std::launch::async, [p] {
-            SDL_Surface* pixels = decode(p->file_, p->decodeError_);
+            SDL_Surface* pixels = decode(p->folder_, p->name_, p->decodeError_);
             SDL_TLSCleanup(); // SDL's per-thread error text would outlive this worker
             return pixels;
         });
@@ -67,32 +65,38 @@ std::shared_ptr<Picture> Picture::open(const std::filesystem::path& file, std::s
     return picture;
 }
 
-std::shared_ptr<Picture> Picture::openBeside(const std::filesystem::path& dataFile,
-                                             const std::string& dataName, const std::string& image,
-                                             const char* owner, std::string& error) {
+std::shared_ptr<Picture> Picture::openBeside(const DataFolder& folder, const std::string& dataName,
+                                             const std::string& image, const char* owner) {
     const std::filesystem::path path(image);
     for (const auto& part : path) {
         if (part == "..") {
-            error = "field 'image': '" + image + "' leaves the " + owner + " folder";
-            return nullptr;
+            throw DataError("", "", "image",
+                            "'" + image + "' leaves the " + std::string(owner) + " folder");
         }
     }
     if (path.is_absolute()) {
-        error = "field 'image': '" + image + "' must be next to the " + owner;
-        return nullptr;
+        throw DataError("", "", "image", "'" + image + "' must be next to the " + owner);
     }
     const std::string name =
         (std::filesystem::path(dataName).parent_path() / path).generic_string();
-    std::string openError;
-    auto picture = open(dataFile.parent_path() / path, name, openError);
-    if (!picture) {
-        error = "field 'image': " + openError;
+    try {
+        return open(folder, name);
+    } catch (const DataError& e) {
+        throw DataError("", "", "image", e.problem(), e.kind());
     }
-    return picture;
 }
 
-SDL_Surface* Picture::decode(const std::filesystem::path& file, std::string& error) {
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+SDL_Surface* Picture::decode(const DataFolder& folder, const std::string& name,
+                             std::string& error) {
+    std::string bytes;
+    try {
+        bytes = folder.read(name);
+    } catch (const DataError& e) {
+        error = std::string("cannot read the image") + ": " + e.problem();
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* loaded = rw == nullptr ? nullptr : IMG_Load_RW(rw, 1);
     if (loaded == nullptr) {
         error = std::string("cannot decode the image") + ": " + IMG_GetError();
         return nullptr;
@@ -110,7 +114,7 @@ SDL_Surface* Picture::pixels() const {
     if (pixels_ != nullptr || failed_) {
         return pixels_;
     }
-    pixels_ = decoding_.valid() ? decoding_.get() : decode(file_, decodeError_);
+    pixels_ = decoding_.valid() ? decoding_.get() : decode(folder_, name_, decodeError_);
     if (pixels_ == nullptr) {
         failed_ = true;
         // "cannot decode the image 'NAME': why"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/DataFolder.h"
+
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -17,18 +19,16 @@ class Picture {
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
 
-    /// Checks that the file is a PNG and reads its size. `name` is the data-relative path used
-    /// in messages; the error names it.
-    static std::shared_ptr<Picture> open(const std::filesystem::path& file, std::string name,
-                                         std::string& error);
+    /// Checks that the file `name` of the folder is a PNG and reads its size (only its
+    /// header). Throws DataError naming the file.
+    static std::shared_ptr<Picture> open(const DataFolder& folder, std::string name);
 
     /// Opens the sheet that a data file (an atlas, a tile set) names in its field "image":
     /// a file next to it, never one reached through ".." or an absolute path. `owner` names
-    /// the kind of file in messages ("atlas"); the error starts with "field 'image': ".
-    static std::shared_ptr<Picture> openBeside(const std::filesystem::path& dataFile,
+    /// the kind of file in messages ("atlas"); the DataError names the field "image".
+    static std::shared_ptr<Picture> openBeside(const DataFolder& folder,
                                                const std::string& dataName,
-                                               const std::string& image, const char* owner,
-                                               std::string& error);
+                                               const std::string& image, const char* owner);
 
     const std::string& name() const { return name_; }
     int width() const { return width_; }
@@ -49,9 +49,10 @@ class Picture {
 
   private:
     Picture() = default;
-    /// Decodes and converts the file; safe on any thread (it touches nothing shared).
-    static SDL_Surface* decode(const std::filesystem::path& file, std::string& error);
-    std::filesystem::path file_;
+    /// Reads, decodes and converts the file; safe on any thread (it touches nothing shared).
+    static SDL_Surface* decode(const DataFolder& folder, const std::string& name,
+                               std::string& error);
+    DataFolder folder_{std::filesystem::path()};
     std::string name_;
     int width_ = 0;
     int height_ = 0;

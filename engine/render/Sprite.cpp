@@ -42,27 +42,29 @@ std::shared_ptr<const Sprite> Sprite::make(std::shared_ptr<const SpriteAtlas> at
     return std::make_shared<const Sprite>(std::move(atlas), *region, ppu);
 }
 
-std::shared_ptr<const Sprite> Sprite::loadAsset(const AssetPath& path, std::string& error) {
-    std::shared_ptr<const Sprite> sprite;
-    std::string why;
-    if (auto atlas = SpriteAtlas::loadAsset(path, why)) {
-        std::string name = path.fragment;
-        if (name.empty() && atlas->sprites().size() == 1) {
-            name = atlas->sprites().begin()->first; // a single-picture atlas needs no '#name'
-        }
-        if (name.empty()) {
-            why = atlas->file() + ": the reference '" + path.reference +
-                  "' must name a sprite after '#'";
-        } else {
-            sprite = make(atlas, name, why);
-        }
+std::shared_ptr<const Sprite> Sprite::loadAsset(const AssetPath& path) {
+    auto atlas = path.data.assets().get<SpriteAtlas>(path.file);
+    std::string name = path.fragment;
+    if (name.empty() && atlas->sprites().size() == 1) {
+        name = atlas->sprites().begin()->first; // a single-picture atlas needs no '#name'
     }
-    if (sprite) {
-        return sprite;
+    if (name.empty()) {
+        throw DataError(atlas->file(), "", "",
+                        "the reference '" + path.reference + "' must name a sprite after '#'");
     }
-    error = "sprite '" + path.reference + "': " + why;
-    Log::line(error + " (drawn as a placeholder)");
-    return placeholder();
+    std::string error;
+    auto sprite = make(atlas, name, error);
+    if (!sprite) {
+        throw DataError(error);
+    }
+    return sprite;
+}
+
+std::shared_ptr<const Sprite> Sprite::standIn(GameData& data, const std::string& reference,
+                                              std::string& error) {
+    auto shown = missing(data, reference, error);
+    error = "sprite '" + reference + "': " + error;
+    return shown;
 }
 
 } // namespace bb

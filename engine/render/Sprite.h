@@ -12,9 +12,13 @@ namespace bb {
 /// "sprites/characters/hero.json#swordsman_idle_0", loaded as Asset<Sprite>.
 class Sprite {
   public:
-    /// Never null: a missing or damaged atlas, or a name the atlas lacks, gives the magenta
-    /// placeholder, one log line and `error` naming the file and the sprite, so the game goes on.
-    static std::shared_ptr<const Sprite> loadAsset(const AssetPath& path, std::string& error);
+    /// The sprite of its atlas (loaded through the store); throws DataError naming the atlas
+    /// file and the sprite.
+    static std::shared_ptr<const Sprite> loadAsset(const AssetPath& path);
+    /// What AssetStore::load shows for a reference that fails: the placeholder, one log line
+    /// and `error` naming the reference, so the game goes on.
+    static std::shared_ptr<const Sprite> standIn(GameData& data, const std::string& reference,
+                                                 std::string& error);
     /// The sprite `name` of an atlas (the animator builds its frames with this). Null with an
     /// error naming the atlas and the sprite when the atlas has no such sprite.
     static std::shared_ptr<const Sprite> make(std::shared_ptr<const SpriteAtlas> atlas,
@@ -56,11 +60,8 @@ template <> struct FieldCodec<Asset<Sprite>> {
         if (!v.is_string()) {
             throw DataError("expected a sprite reference \"ATLAS.json#NAME\"");
         }
-        std::string error;
+        std::string error; // already logged with the placeholder
         out = ctx.data.assets().load<Sprite>(v.get<std::string>(), error);
-        if (!out) {
-            out = Sprite::missing(ctx.data, v.get<std::string>(), error);
-        }
     }
 };
 

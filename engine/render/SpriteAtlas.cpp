@@ -1,8 +1,6 @@
 #include "engine/render/SpriteAtlas.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace bb {
 
@@ -10,9 +8,10 @@ namespace {
 
 using nlohmann::json;
 
-struct Bad {
-    std::string message;
-};
+[[noreturn]] void bad(const std::string& object, const std::string& field,
+                      const std::string& problem) {
+    throw DataError("", object, field, problem);
+}
 
 bool wholeNumbers(const json& v, std::size_t count) {
     if (!v.is_array() || v.size() != count) {
@@ -39,14 +38,14 @@ bool numbers(const json& v, std::size_t count) {
 }
 
 SpriteRegion readSprite(const std::string& name, const json& entry, const Picture& sheet) {
-    const std::string where = "sprite '" + name + "': ";
+    const std::string where = DataError::named("sprite", name);
     if (!entry.is_object()) {
-        throw Bad{where + "expected an object"};
+        bad(where, "", "expected an object");
     }
     SpriteRegion region;
     region.name = name;
     if (!entry.contains("rect") || !wholeNumbers(entry["rect"], 4)) {
-        throw Bad{where + "field 'rect': expected [x, y, width, height] in whole pixels"};
+        bad(where, "rect", "expected [x, y, width, height] in whole pixels");
     }
     const json& r = entry["rect"];
     region.x = r[0].get<int>();
@@ -55,12 +54,13 @@ SpriteRegion readSprite(const std::string& name, const json& entry, const Pictur
     region.height = r[3].get<int>();
     if (region.x < 0 || region.y < 0 || region.width <= 0 || region.height <= 0 ||
         region.x + region.width > sheet.width() || region.y + region.height > sheet.height()) {
-        throw Bad{where + "field 'rect': " + r.dump() + " is not inside the " +
-                  std::to_string(sheet.width()) + "x" + std::to_string(sheet.height()) + " image"};
+        bad(where, "rect",
+            r.dump() + " is not inside the " + std::to_string(sheet.width()) + "x" +
+                std::to_string(sheet.height()) + " image");
     }
     if (entry.contains("pivot")) {
         if (!numbers(entry["pivot"], 2)) {
-            throw Bad{where + "field 'pivot': expected [x, y] in pixels"};
+            bad(where, "pivot", "expected [x, y] in pixels");
         }
         region.pivot = {entry["pivot"][0].get<float>(), entry["pivot"][1].get<float>()};
     } else {
@@ -72,8 +72,7 @@ SpriteRegion readSprite(const std::string& name, const json& entry, const Pictur
             b[2].get<int>() < 0 || b[3].get<int>() < 0 ||
             b[0].get<int>() + b[2].get<int>() > region.width ||
             b[1].get<int>() + b[3].get<int>() > region.height) {
-            throw Bad{where +
-                      "field 'border': expected [left, top, right, bottom] within the picture"};
+            bad(where, "border", "expected [left, top, right, bottom] within the picture");
         }
         region.border =
             std::array<int, 4>{b[0].get<int>(), b[1].get<int>(), b[2].get<int>(), b[3].get<int>()};
@@ -83,47 +82,48 @@ SpriteRegion readSprite(const std::string& name, const json& entry, const Pictur
 
 AtlasClip readClip(const std::string& name, const json& entry,
                    const std::map<std::string, SpriteRegion, std::less<>>& sprites) {
-    const std::string where = "clip '" + name + "': ";
+    const std::string where = DataError::named("clip", name);
     if (!entry.is_object()) {
-        throw Bad{where + "expected an object"};
+        bad(where, "", "expected an object");
     }
     AtlasClip clip;
     clip.name = name;
     if (!entry.contains("frames") || !entry["frames"].is_array() || entry["frames"].empty()) {
-        throw Bad{where + "field 'frames': expected a list of sprite names"};
+        bad(where, "frames", "expected a list of sprite names");
     }
     for (const json& f : entry["frames"]) {
         if (!f.is_string() || !sprites.contains(f.get<std::string>())) {
-            throw Bad{where + "field 'frames': " + f.dump() + " is not a sprite of this atlas"};
+            bad(where, "frames", f.dump() + " is not a sprite of this atlas");
         }
         clip.frames.push_back(f.get<std::string>());
     }
     if (entry.contains("fps")) {
         if (!entry["fps"].is_number() || entry["fps"].get<float>() <= 0) {
-            throw Bad{where + "field 'fps': expected a number above 0"};
+            bad(where, "fps", "expected a number above 0");
         }
         clip.fps = entry["fps"].get<float>();
     }
     if (entry.contains("loop")) {
         if (!entry["loop"].is_boolean()) {
-            throw Bad{where + "field 'loop': expected true or false"};
+            bad(where, "loop", "expected true or false");
         }
         clip.loop = entry["loop"].get<bool>();
     }
     if (entry.contains("marks")) {
         if (!entry["marks"].is_array()) {
-            throw Bad{where + "field 'marks': expected a list"};
+            bad(where, "marks", "expected a list");
         }
         for (const json& m : entry["marks"]) {
             if (!m.is_object() || !m.contains("name") || !m["name"].is_string() ||
                 !m.contains("frame") || !m["frame"].is_number_integer()) {
-                throw Bad{where + "field 'marks': expected {\"name\": text, \"frame\": index}"};
+                bad(where, "marks", "expected {\"name\": text, \"frame\": index}");
             }
             const int frame = m["frame"].get<int>();
             if (frame < 0 || frame >= static_cast<int>(clip.frames.size())) {
-                throw Bad{where + "field 'marks': mark '" + m["name"].get<std::string>() +
-                          "' is at frame " + std::to_string(frame) + ", outside the " +
-                          std::to_string(clip.frames.size()) + " frames"};
+                bad(where, "marks",
+                    "mark '" + m["name"].get<std::string>() + "' is at frame " +
+                        std::to_string(frame) + ", outside the " +
+                        std::to_string(clip.frames.size()) + " frames");
             }
             clip.marks.push_back({m["name"].get<std::string>(), frame});
         }
@@ -131,96 +131,52 @@ AtlasClip readClip(const std::string& name, const json& entry,
     return clip;
 }
 
-struct CacheKey {
-    std::string file;
-    std::filesystem::file_time_type written;
-    auto operator<=>(const CacheKey&) const = default;
-};
-
-std::map<CacheKey, std::weak_ptr<const SpriteAtlas>>& sharedAtlases() {
-    static std::map<CacheKey, std::weak_ptr<const SpriteAtlas>> atlases;
-    return atlases;
-}
-
 } // namespace
 
-std::shared_ptr<const SpriteAtlas> SpriteAtlas::parse(const std::string& text,
-                                                      const std::filesystem::path& jsonFile,
-                                                      const std::string& file, std::string& error) {
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = file + ": not valid JSON";
-        return nullptr;
-    }
+std::shared_ptr<const SpriteAtlas>
+SpriteAtlas::parse(const std::string& text, const DataFolder& folder, const std::string& file) {
+    const json doc = parseJson(text, file);
     auto atlas = std::make_shared<SpriteAtlas>();
     atlas->file_ = file;
     try {
         if (!doc.is_object()) {
-            throw Bad{"expected a JSON object"};
+            bad("", "", "expected a JSON object");
         }
         if (!doc.contains("image") || !doc["image"].is_string() ||
             doc["image"].get<std::string>().empty()) {
-            throw Bad{"field 'image': expected the sheet's file name"};
+            bad("", "image", "expected the sheet's file name");
         }
         if (doc.contains("pixels_per_unit")) {
             if (!doc["pixels_per_unit"].is_number() || doc["pixels_per_unit"].get<float>() <= 0) {
-                throw Bad{"field 'pixels_per_unit': expected a number above 0"};
+                bad("", "pixels_per_unit", "expected a number above 0");
             }
             atlas->pixelsPerUnit_ = doc["pixels_per_unit"].get<float>();
         }
-        std::string imageError;
-        atlas->picture_ = Picture::openBeside(jsonFile, file, doc["image"].get<std::string>(),
-                                              "atlas", imageError);
-        if (!atlas->picture_) {
-            throw Bad{imageError};
-        }
+        atlas->picture_ =
+            Picture::openBeside(folder, file, doc["image"].get<std::string>(), "atlas");
         if (!doc.contains("sprites") || !doc["sprites"].is_object()) {
-            throw Bad{"field 'sprites': expected an object of named sprites"};
+            bad("", "sprites", "expected an object of named sprites");
         }
         for (const auto& [name, entry] : doc["sprites"].items()) {
             atlas->sprites_.emplace(name, readSprite(name, entry, *atlas->picture_));
         }
         if (doc.contains("clips")) {
             if (!doc["clips"].is_object()) {
-                throw Bad{"field 'clips': expected an object of named clips"};
+                bad("", "clips", "expected an object of named clips");
             }
             for (const auto& [name, entry] : doc["clips"].items()) {
                 atlas->clips_.emplace(name, readClip(name, entry, atlas->sprites_));
             }
         }
-    } catch (const Bad& bad) {
-        error = file + ": " + bad.message;
-        return nullptr;
+    } catch (const DataError& e) {
+        throw e.in(file);
     }
     return atlas;
 }
 
-std::shared_ptr<const SpriteAtlas> SpriteAtlas::loadAsset(const AssetPath& path,
-                                                          std::string& error) {
-    const std::string file = path.reference.substr(0, path.reference.find('#'));
-    std::error_code ec;
-    const CacheKey key{std::filesystem::absolute(path.file, ec).string(),
-                       std::filesystem::last_write_time(path.file, ec)};
-    auto& shared = sharedAtlases();
-    if (auto it = shared.find(key); it != shared.end()) {
-        if (auto alive = it->second.lock()) {
-            return alive;
-        }
-        shared.erase(it);
-    }
-    std::ifstream in(path.file, std::ios::binary);
-    if (!in) {
-        error = "cannot read the atlas '" + file + "'";
-        return nullptr;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    auto atlas = parse(text.str(), path.file, file, error);
-    if (atlas) {
-        std::erase_if(shared, [](const auto& entry) { return entry.second.expired(); });
-        shared[key] = atlas;
-    }
-    return atlas;
+std::shared_ptr<const SpriteAtlas> SpriteAtlas::loadAsset(const AssetPath& path) {
+    const DataFolder& folder = path.data.folder();
+    return parse(folder.read(path.file), folder, path.file);
 }
 
 const SpriteRegion* SpriteAtlas::sprite(std::string_view name) const {

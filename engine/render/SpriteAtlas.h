@@ -41,17 +41,15 @@ struct AtlasClip {
 /// A sprite atlas: a PNG sheet and its JSON description (pictures, pivots, clips). Loaded by
 /// reference ("sprites/characters/hero.json") as Asset<SpriteAtlas>. Headless runs never
 /// decode the sheet; the renderer does on first use.
-class SpriteAtlas : public std::enable_shared_from_this<SpriteAtlas> {
+class SpriteAtlas {
   public:
-    /// Parses the JSON and checks the sheet's header. Null with an error naming the file and
-    /// the field on bad data. Atlases are shared: every load of the same file while one is in
-    /// use returns the same atlas.
-    static std::shared_ptr<const SpriteAtlas> loadAsset(const AssetPath& path, std::string& error);
-    /// Parses an atlas from its JSON text; `file` is its data-relative path for messages, and
-    /// the sheet is looked up next to `jsonFile`.
-    static std::shared_ptr<const SpriteAtlas> parse(const std::string& text,
-                                                    const std::filesystem::path& jsonFile,
-                                                    const std::string& file, std::string& error);
+    /// Parses the JSON and checks the sheet's header. Throws DataError naming the file, the
+    /// sprite or clip and the field on bad data.
+    static std::shared_ptr<const SpriteAtlas> loadAsset(const AssetPath& path);
+    /// Parses an atlas from its JSON text; `file` is its path in the folder, where the sheet
+    /// is looked up beside it.
+    static std::shared_ptr<const SpriteAtlas>
+    parse(const std::string& text, const DataFolder& folder, const std::string& file);
 
     /// Data-relative path of the JSON file.
     const std::string& file() const { return file_; }

@@ -1,28 +1,41 @@
 #include "engine/render/TileSet.h"
 
-#include <fstream>
-#include <sstream>
+#include <string_view>
 
 namespace bb {
 
 namespace {
 using nlohmann::json;
 
-struct Bad {
-    std::string message;
-};
+[[noreturn]] void bad(const std::string& object, const std::string& field,
+                      const std::string& problem) {
+    throw DataError("", object, field, problem);
+}
+
+/// A tile's "properties": a list of {"name": text, "type": ..., "value": ...}.
+void checkProperties(const json& list, int id) {
+    const std::string tile = "tile " + std::to_string(id);
+    if (!list.is_array()) {
+        bad(tile, "properties", "expected a list");
+    }
+    for (const json& p : list) {
+        if (!p.is_object() || !p.contains("name") || !p["name"].is_string() ||
+            !p.contains("value")) {
+            bad(tile, "properties", "a property needs a name and a value");
+        }
+    }
+}
 
 int readInt(const json& doc, const char* key, int fallback, int lowest) {
     if (!doc.contains(key)) {
         if (fallback < lowest) {
-            throw Bad{std::string("field '") + key + "' is missing"};
+            throw DataError(DataError::named("field", key) + " is missing");
         }
         return fallback;
     }
     const json& v = doc[key];
     if (!v.is_number_integer() || v.get<long long>() < lowest || v.get<long long>() > 1000000) {
-        throw Bad{std::string("field '") + key + "': expected a whole number of at least " +
-                  std::to_string(lowest)};
+        bad("", key, "expected a whole number of at least " + std::to_string(lowest));
     }
     return v.get<int>();
 }
@@ -37,24 +50,20 @@ TileOrientation orientationOf(const TileGid& gid) {
     return {gid.flipV, !gid.flipH, 90};
 }
 
-std::shared_ptr<const TileSet> TileSet::parse(const std::string& text,
-                                              const std::filesystem::path& jsonFile,
-                                              const std::string& file, std::string& error) {
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = file + ": not valid JSON";
-        return nullptr;
-    }
+std::shared_ptr<const TileSet> TileSet::parse(const std::string& text, const DataFolder& folder,
+                                              const std::string& file) {
+    const json doc = parseJson(text, file);
     auto set = std::make_shared<TileSet>();
     set->file_ = file;
     try {
         if (!doc.is_object()) {
-            throw Bad{"expected a JSON object"};
+            bad("", "", "expected a JSON object");
         }
         if (!doc.contains("image") || !doc["image"].is_string() ||
             doc["image"].get<std::string>().empty()) {
-            throw Bad{"field 'image': expected the grid PNG's file name (tile sets made of "
-                      "separate images are not supported)"};
+            bad("", "image",
+                "expected the grid PNG's file name (tile sets made of separate images are not "
+                "supported)");
         }
         set->name_ = doc.contains("name") && doc["name"].is_string()
                          ? doc["name"].get<std::string>()
@@ -65,54 +74,43 @@ std::shared_ptr<const TileSet> TileSet::parse(const std::string& text,
         set->tileCount_ = readInt(doc, "tilecount", -1, 1);
         set->margin_ = readInt(doc, "margin", 0, 0);
         set->spacing_ = readInt(doc, "spacing", 0, 0);
-        std::string imageError;
-        set->picture_ = Picture::openBeside(jsonFile, file, doc["image"].get<std::string>(),
-                                            "tile set", imageError);
-        if (!set->picture_) {
-            throw Bad{imageError};
-        }
+        set->picture_ =
+            Picture::openBeside(folder, file, doc["image"].get<std::string>(), "tile set");
         const int rows = (set->tileCount_ + set->columns_ - 1) / set->columns_;
         const int needW = 2 * set->margin_ + set->columns_ * set->tileWidth_ +
                           (set->columns_ - 1) * set->spacing_;
         const int needH = 2 * set->margin_ + rows * set->tileHeight_ + (rows - 1) * set->spacing_;
         if (needW > set->picture_->width() || needH > set->picture_->height()) {
-            throw Bad{
+            throw DataError(
                 "fields 'columns', 'tilecount', 'tilewidth': " + std::to_string(set->tileCount_) +
                 " tiles in " + std::to_string(set->columns_) + " columns need " +
                 std::to_string(needW) + "x" + std::to_string(needH) + " pixels, but '" +
                 set->picture_->name() + "' is " + std::to_string(set->picture_->width()) + "x" +
-                std::to_string(set->picture_->height())};
+                std::to_string(set->picture_->height()));
         }
         if (doc.contains("tiles")) {
             if (!doc["tiles"].is_array()) {
-                throw Bad{"field 'tiles': expected a list"};
+                bad("", "tiles", "expected a list");
             }
             for (const json& t : doc["tiles"]) {
                 if (!t.is_object() || !t.contains("id") || !t["id"].is_number_integer()) {
-                    throw Bad{"field 'tiles': every entry needs a whole-number 'id'"};
+                    bad("", "tiles", "every entry needs a whole-number 'id'");
                 }
                 if (t.contains("properties")) {
+                    checkProperties(t["properties"], t["id"].get<int>());
                     set->properties_[t["id"].get<int>()] = t["properties"];
                 }
             }
         }
-    } catch (const Bad& bad) {
-        error = file + ": " + bad.message;
-        return nullptr;
+    } catch (const DataError& e) {
+        throw e.in(file);
     }
     return set;
 }
 
-std::shared_ptr<const TileSet> TileSet::loadAsset(const AssetPath& path, std::string& error) {
-    const std::string file = path.reference.substr(0, path.reference.find('#'));
-    std::ifstream in(path.file, std::ios::binary);
-    if (!in) {
-        error = "cannot read the tile set '" + file + "'";
-        return nullptr;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), path.file, file, error);
+std::shared_ptr<const TileSet> TileSet::loadAsset(const AssetPath& path) {
+    const DataFolder& folder = path.data.folder();
+    return parse(folder.read(path.file), folder, path.file);
 }
 
 bool TileSet::tileRect(int localId, PixelRect& out) const {
@@ -129,6 +127,19 @@ bool TileSet::tileRect(int localId, PixelRect& out) const {
 const nlohmann::json* TileSet::tileProperties(int localId) const {
     auto it = properties_.find(localId);
     return it == properties_.end() ? nullptr : &it->second;
+}
+
+bool TileSet::tileFlag(int localId, std::string_view name) const {
+    const json* list = tileProperties(localId);
+    if (list == nullptr) {
+        return false;
+    }
+    for (const json& p : *list) {
+        if (p["name"].get<std::string>() == name) {
+            return p["value"].is_boolean() && p["value"].get<bool>();
+        }
+    }
+    return false;
 }
 
 } // namespace bb

@@ -47,15 +47,16 @@ struct TileOrientation {
 TileOrientation orientationOf(const TileGid& gid);
 
 /// A Tiled tile set (.tsj) with its grid PNG. Loaded by reference
-/// ("levels/tilesets/forest.tsj") as Asset<TileSet>.
+/// ("levels/tilesets/forest.tsj") as Asset<TileSet>; the level loader takes the tiles'
+/// collision flags from the same asset the renderer draws.
 class TileSet {
   public:
-    static std::shared_ptr<const TileSet> loadAsset(const AssetPath& path, std::string& error);
-    /// Parses a tile set from its JSON text; `file` is the data-relative path for messages and
-    /// the PNG is looked up next to `jsonFile`.
-    static std::shared_ptr<const TileSet> parse(const std::string& text,
-                                                const std::filesystem::path& jsonFile,
-                                                const std::string& file, std::string& error);
+    /// Throws DataError naming the file and the field.
+    static std::shared_ptr<const TileSet> loadAsset(const AssetPath& path);
+    /// Parses a tile set from its JSON text; `file` is its path in the folder, where the PNG
+    /// is looked up beside it.
+    static std::shared_ptr<const TileSet> parse(const std::string& text, const DataFolder& folder,
+                                                const std::string& file);
 
     const std::string& file() const { return file_; }
     const std::string& name() const { return name_; }
@@ -72,6 +73,8 @@ class TileSet {
     bool tileRect(int localId, PixelRect& out) const;
     /// The Tiled "properties" list of a tile, or null when it has none.
     const nlohmann::json* tileProperties(int localId) const;
+    /// Whether the tile has the bool property `name` set to true ("solid", "oneway").
+    bool tileFlag(int localId, std::string_view name) const;
 
   private:
     std::string file_;

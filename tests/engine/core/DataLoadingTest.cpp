@@ -9,7 +9,7 @@ namespace {
 class TextAsset {
   public:
     std::string path;
-    static std::shared_ptr<TextAsset> loadAsset(const AssetPath& p, std::string&) {
+    static std::shared_ptr<TextAsset> loadAsset(const AssetPath& p) {
         auto t = std::make_shared<TextAsset>();
         t->path = p.reference;
         return t;
