@@ -1,14 +1,13 @@
 #include "engine/input/InputScript.h"
 
+#include "engine/core/DataFolder.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 
 namespace bb {
 
@@ -243,14 +242,19 @@ bool parseInputScript(std::string_view text, const std::string& file, InputScrip
 }
 
 bool loadInputScript(const std::filesystem::path& file, InputScript& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot read the input script";
+    // A script comes from the command line or the tests, not data/: read it from its own folder.
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    std::string text;
+    try {
+        text = DataFolder(folder, folder.string() + "/").read(file.filename().string());
+    } catch (const DataError& e) {
+        const bool tooLarge = e.kind() == DataError::Kind::TooLarge;
+        error = DataError(file.string(), "", "",
+                          tooLarge ? e.problem() : "cannot read the input script")
+                    .what();
         return false;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return parseInputScript(buffer.str(), file.string(), out, error);
+    return parseInputScript(text, file.string(), out, error);
 }
 
 std::string scriptLine(const ScriptEvent& e) {

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <pugixml.hpp>
 #include <vector>
 
@@ -63,15 +61,13 @@ void Localisation::ensureLoaded() {
 void Localisation::load() {
     loaded_ = true;
     texts_.clear();
-    std::filesystem::path path;
-    std::string error;
-    if (!world_.data().resolve(file_, path, error)) {
-        Log::line("localisation: " + error + "; every label shows its key");
+    std::string source;
+    try {
+        source = world_.data().folder().read(file_);
+    } catch (const DataError& e) {
+        Log::line("localisation: " + std::string(e.what()) + "; every label shows its key");
         return;
     }
-    std::ifstream in(path, std::ios::binary);
-    const std::string source((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
     pugi::xml_document doc;
     // Default options: no external entities, nothing fetched.
     const pugi::xml_parse_result result = doc.load_buffer(source.data(), source.size());

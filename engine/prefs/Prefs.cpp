@@ -1,14 +1,13 @@
 #include "engine/prefs/Prefs.h"
 
+#include "engine/core/DataFolder.h"
 #include "engine/core/Log.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <unistd.h>
 
 namespace bb {
@@ -179,18 +178,19 @@ bool Prefs::flush() {
 }
 
 void Prefs::load() {
-    std::error_code ec;
-    if (!std::filesystem::exists(file_, ec)) {
+    std::string text;
+    try {
+        text = DataFolder(folder_, folder_.string() + "/").read(fileName);
+    } catch (const DataError& e) {
+        using Kind = DataError::Kind;
+        if (e.kind() == Kind::TooLarge) {
+            setAside(e.problem()); // kept for a look, never overwritten by the next flush
+        } else if (e.kind() != Kind::Missing) {
+            Log::line("prefs: cannot read " + file_.string() + "; starting from defaults");
+        }
         return;
     }
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) {
-        Log::line("prefs: cannot read " + file_.string() + "; starting from defaults");
-        return;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const Json doc = Json::parse(buffer.str(), nullptr, false);
+    const Json doc = Json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
         setAside("not valid JSON, perhaps cut short");
         return;
