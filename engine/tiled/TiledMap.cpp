@@ -84,31 +84,11 @@ class Reader {
             fail(where, "embedded tile sets are not supported: save it as a .tsj file");
         }
         ts.file = besideFile(file_, source);
-        std::string error;
-        auto doc = data_.json(ts.file, error);
-        if (!doc) {
-            fail(where, error);
-        }
-        Reader inner(data_, ts.file);
-        const std::string image = inner.text(*doc, "image", "tileset");
-        if (image.empty()) {
-            inner.fail("tileset", "field 'image': a tile set needs one image");
-        }
-        ts.image = besideFile(ts.file, image);
-        ts.columns = inner.number<int>(*doc, "columns", "tileset", 1);
-        ts.tileCount = inner.number<int>(*doc, "tilecount", "tileset", 0);
-        ts.tileWidth = inner.number<int>(*doc, "tilewidth", "tileset", 96);
-        ts.tileHeight = inner.number<int>(*doc, "tileheight", "tileset", 96);
-        ts.imageWidth = inner.number<int>(*doc, "imagewidth", "tileset", 0);
-        ts.imageHeight = inner.number<int>(*doc, "imageheight", "tileset", 0);
-        if (ts.columns <= 0 || ts.tileCount <= 0) {
-            inner.fail("tileset", "fields 'columns' and 'tilecount' must be positive");
-        }
-        if (auto tiles = doc->find("tiles"); tiles != doc->end() && tiles->is_array()) {
-            for (const Json& t : *tiles) {
-                const int id = inner.number<int>(t, "id", "tileset tile", -1);
-                ts.tileProperties[id] = inner.properties(t, "tile " + std::to_string(id));
-            }
+        try {
+            ts.set = data_.assets().get<TileSet>(ts.file);
+        } catch (const DataError& e) {
+            // The map's own place first: which of its tile sets, then the fault in that file.
+            throw DataError(file_, where, "", e.what(), e.kind());
         }
         return ts;
     }
@@ -202,21 +182,12 @@ class Reader {
 
 } // namespace
 
-bool TiledTileset::flag(int localId, const std::string& name) const {
-    auto it = tileProperties.find(localId);
-    if (it == tileProperties.end()) {
-        return false;
-    }
-    const TiledProperty* p = findProperty(it->second, name);
-    return p != nullptr && p->value.is_boolean() && p->value.get<bool>();
-}
-
 const TiledTileset* TiledMap::tilesetFor(std::uint32_t gid) const {
     const std::uint32_t id = gid & ~flipBits;
     const TiledTileset* found = nullptr;
     for (const auto& ts : tilesets) {
         if (static_cast<std::uint32_t>(ts.firstGid) <= id &&
-            id < static_cast<std::uint32_t>(ts.firstGid + ts.tileCount)) {
+            id < static_cast<std::uint32_t>(ts.firstGid + ts.set->tileCount())) {
             found = &ts;
         }
     }

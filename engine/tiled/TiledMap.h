@@ -2,10 +2,10 @@
 
 #include "engine/core/DataFolder.h"
 #include "engine/core/FieldCodec.h"
+#include "engine/render/TileSet.h"
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace bb {
@@ -27,15 +27,13 @@ struct TiledObject {
     std::vector<TiledProperty> properties;
 };
 
+/// A tile set used by a map: the TileSet asset the renderer draws, so the .tsj is read once.
 struct TiledTileset {
     int firstGid = 1;
-    std::string file;  // the .tsj, relative to data/
-    std::string image; // relative to data/
-    int columns = 1, tileCount = 0, tileWidth = 96, tileHeight = 96, imageWidth = 0,
-        imageHeight = 0;
-    std::unordered_map<int, std::vector<TiledProperty>> tileProperties;
+    std::string file; // the .tsj, relative to data/
+    Asset<TileSet> set;
 
-    bool flag(int localId, const std::string& name) const;
+    bool flag(int localId, const std::string& name) const { return set->tileFlag(localId, name); }
 };
 
 struct TiledLayer {
@@ -51,7 +49,7 @@ struct TiledLayer {
     std::vector<TiledProperty> properties;
 };
 
-/// A Tiled JSON map (orthogonal, finite), with its tile sets read from their .tsj files.
+/// A Tiled JSON map (orthogonal, finite), with its tile sets loaded from the asset store.
 struct TiledMap {
     std::string file;
     int width = 0, height = 0, tileWidth = 96, tileHeight = 96;

@@ -501,16 +501,11 @@ void fitRepeatingPictures(GameObject& object, float width) {
 }
 
 /// Hands each tile layer's grid and tile sets to its renderer.
-void fillTerrain(World& world, const TiledMap& map, const TiledLayer& layer, GameObject& object) {
+void fillTerrain(const TiledMap& map, const TiledLayer& layer, GameObject& object) {
     auto* renderer = object.getComponent<TileLayerRenderer>();
     std::vector<TileLayerRenderer::TileSetUse> sets;
     for (const auto& ts : map.tilesets) {
-        std::string error;
-        auto set = world.data().assets().load<TileSet>(ts.file, error);
-        if (!set) {
-            throw DataError(map.file + ": tile set '" + ts.file + "': " + error);
-        }
-        sets.push_back({static_cast<std::uint32_t>(ts.firstGid), set});
+        sets.push_back({static_cast<std::uint32_t>(ts.firstGid), ts.set});
     }
     renderer->setTileSets(std::move(sets));
     std::string error;
@@ -576,7 +571,7 @@ std::vector<GameObject*> loadTiledScene(World& world, const std::string& file) {
         checkPlaced(*roots[root], translator.whereObject(*object));
     }
     for (const auto& [root, layer] : terrain) {
-        fillTerrain(world, map, *layer, *roots[root]);
+        fillTerrain(map, *layer, *roots[root]);
     }
     for (const auto& [root, width] : strips) {
         fitRepeatingPictures(*roots[root], width);
