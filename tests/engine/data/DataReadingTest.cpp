@@ -8,8 +8,8 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TileLayerRenderer.h"
-#include "engine/tiled/TiledScene.h"
 #include "tests/engine/render/RenderFixtures.h"
+#include "tests/engine/tiled/TiledFixture.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -227,12 +227,7 @@ class MapTileSets : public ::testing::Test {
             "tiles": [{"id": 0, "properties": )" +
                properties + "}]}";
     }
-    std::string load(World& world) {
-        world.addSceneLoader(".tmj", [](World& w, const std::string& f) { loadTiledScene(w, f); });
-        std::string error;
-        world.loadSceneFile("levels/m.tmj", error);
-        return error;
-    }
+    std::string load(World& world) { return loadMap(world, "levels/m.tmj"); }
     TestData data;
 };
 

@@ -4,6 +4,7 @@
 #include "engine/core/SelfCheck.h"
 #include "engine/render/SpriteRenderer.h"
 #include "tests/engine/core/Probe.h"
+#include "tests/engine/tiled/TiledFixture.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -27,12 +28,7 @@ class TiledScene : public ::testing::Test {
             "layers": [{"type": "objectgroup", "name": "Objects", "objects": [)" +
                        objects + "]}]}");
     }
-    std::string load(World& world) {
-        world.addSceneLoader(".tmj", [](World& w, const std::string& f) { loadTiledScene(w, f); });
-        std::string error;
-        world.loadSceneFile("levels/m.tmj", error);
-        return error;
-    }
+    std::string load(World& world) { return loadMap(world, "levels/m.tmj"); }
     TestData data;
 };
 
