@@ -38,6 +38,10 @@ class DataError : public std::runtime_error {
     const std::string& problem() const { return problem_; }
     Kind kind() const { return kind_; }
 
+    /// A fault at an item of the file being read; the loader that read it adds the file.
+    static DataError at(std::string object, std::string field, std::string problem) {
+        return DataError({}, std::move(object), std::move(field), std::move(problem));
+    }
     /// The same fault seen from an outer level: parts still unknown are filled in.
     DataError in(const std::string& file, const std::string& object = {},
                  const std::string& field = {}) const;

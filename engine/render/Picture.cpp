@@ -70,12 +70,12 @@ std::shared_ptr<Picture> Picture::openBeside(const DataFolder& folder, const std
     const std::filesystem::path path(image);
     for (const auto& part : path) {
         if (part == "..") {
-            throw DataError("", "", "image",
-                            "'" + image + "' leaves the " + std::string(owner) + " folder");
+            throw DataError::at("", "image",
+                                "'" + image + "' leaves the " + std::string(owner) + " folder");
         }
     }
     if (path.is_absolute()) {
-        throw DataError("", "", "image", "'" + image + "' must be next to the " + owner);
+        throw DataError::at("", "image", "'" + image + "' must be next to the " + owner);
     }
     const std::string name =
         (std::filesystem::path(dataName).parent_path() / path).generic_string();

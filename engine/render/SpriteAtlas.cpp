@@ -8,11 +8,6 @@ namespace {
 
 using nlohmann::json;
 
-[[noreturn]] void bad(const std::string& object, const std::string& field,
-                      const std::string& problem) {
-    throw DataError("", object, field, problem);
-}
-
 bool wholeNumbers(const json& v, std::size_t count) {
     if (!v.is_array() || v.size() != count) {
         return false;
@@ -40,12 +35,12 @@ bool numbers(const json& v, std::size_t count) {
 SpriteRegion readSprite(const std::string& name, const json& entry, const Picture& sheet) {
     const std::string where = DataError::named("sprite", name);
     if (!entry.is_object()) {
-        bad(where, "", "expected an object");
+        throw DataError::at(where, "", "expected an object");
     }
     SpriteRegion region;
     region.name = name;
     if (!entry.contains("rect") || !wholeNumbers(entry["rect"], 4)) {
-        bad(where, "rect", "expected [x, y, width, height] in whole pixels");
+        throw DataError::at(where, "rect", "expected [x, y, width, height] in whole pixels");
     }
     const json& r = entry["rect"];
     region.x = r[0].get<int>();
@@ -54,13 +49,13 @@ SpriteRegion readSprite(const std::string& name, const json& entry, const Pictur
     region.height = r[3].get<int>();
     if (region.x < 0 || region.y < 0 || region.width <= 0 || region.height <= 0 ||
         region.x + region.width > sheet.width() || region.y + region.height > sheet.height()) {
-        bad(where, "rect",
-            r.dump() + " is not inside the " + std::to_string(sheet.width()) + "x" +
-                std::to_string(sheet.height()) + " image");
+        throw DataError::at(where, "rect",
+                            r.dump() + " is not inside the " + std::to_string(sheet.width()) + "x" +
+                                std::to_string(sheet.height()) + " image");
     }
     if (entry.contains("pivot")) {
         if (!numbers(entry["pivot"], 2)) {
-            bad(where, "pivot", "expected [x, y] in pixels");
+            throw DataError::at(where, "pivot", "expected [x, y] in pixels");
         }
         region.pivot = {entry["pivot"][0].get<float>(), entry["pivot"][1].get<float>()};
     } else {
@@ -72,7 +67,8 @@ SpriteRegion readSprite(const std::string& name, const json& entry, const Pictur
             b[2].get<int>() < 0 || b[3].get<int>() < 0 ||
             b[0].get<int>() + b[2].get<int>() > region.width ||
             b[1].get<int>() + b[3].get<int>() > region.height) {
-            bad(where, "border", "expected [left, top, right, bottom] within the picture");
+            throw DataError::at(where, "border",
+                                "expected [left, top, right, bottom] within the picture");
         }
         region.border =
             std::array<int, 4>{b[0].get<int>(), b[1].get<int>(), b[2].get<int>(), b[3].get<int>()};
@@ -84,46 +80,46 @@ AtlasClip readClip(const std::string& name, const json& entry,
                    const std::map<std::string, SpriteRegion, std::less<>>& sprites) {
     const std::string where = DataError::named("clip", name);
     if (!entry.is_object()) {
-        bad(where, "", "expected an object");
+        throw DataError::at(where, "", "expected an object");
     }
     AtlasClip clip;
     clip.name = name;
     if (!entry.contains("frames") || !entry["frames"].is_array() || entry["frames"].empty()) {
-        bad(where, "frames", "expected a list of sprite names");
+        throw DataError::at(where, "frames", "expected a list of sprite names");
     }
     for (const json& f : entry["frames"]) {
         if (!f.is_string() || !sprites.contains(f.get<std::string>())) {
-            bad(where, "frames", f.dump() + " is not a sprite of this atlas");
+            throw DataError::at(where, "frames", f.dump() + " is not a sprite of this atlas");
         }
         clip.frames.push_back(f.get<std::string>());
     }
     if (entry.contains("fps")) {
         if (!entry["fps"].is_number() || entry["fps"].get<float>() <= 0) {
-            bad(where, "fps", "expected a number above 0");
+            throw DataError::at(where, "fps", "expected a number above 0");
         }
         clip.fps = entry["fps"].get<float>();
     }
     if (entry.contains("loop")) {
         if (!entry["loop"].is_boolean()) {
-            bad(where, "loop", "expected true or false");
+            throw DataError::at(where, "loop", "expected true or false");
         }
         clip.loop = entry["loop"].get<bool>();
     }
     if (entry.contains("marks")) {
         if (!entry["marks"].is_array()) {
-            bad(where, "marks", "expected a list");
+            throw DataError::at(where, "marks", "expected a list");
         }
         for (const json& m : entry["marks"]) {
             if (!m.is_object() || !m.contains("name") || !m["name"].is_string() ||
                 !m.contains("frame") || !m["frame"].is_number_integer()) {
-                bad(where, "marks", "expected {\"name\": text, \"frame\": index}");
+                throw DataError::at(where, "marks", "expected {\"name\": text, \"frame\": index}");
             }
             const int frame = m["frame"].get<int>();
             if (frame < 0 || frame >= static_cast<int>(clip.frames.size())) {
-                bad(where, "marks",
-                    "mark '" + m["name"].get<std::string>() + "' is at frame " +
-                        std::to_string(frame) + ", outside the " +
-                        std::to_string(clip.frames.size()) + " frames");
+                throw DataError::at(where, "marks",
+                                    "mark '" + m["name"].get<std::string>() + "' is at frame " +
+                                        std::to_string(frame) + ", outside the " +
+                                        std::to_string(clip.frames.size()) + " frames");
             }
             clip.marks.push_back({m["name"].get<std::string>(), frame});
         }
@@ -140,29 +136,29 @@ SpriteAtlas::parse(const std::string& text, const DataFolder& folder, const std:
     atlas->file_ = file;
     try {
         if (!doc.is_object()) {
-            bad("", "", "expected a JSON object");
+            throw DataError::at("", "", "expected a JSON object");
         }
         if (!doc.contains("image") || !doc["image"].is_string() ||
             doc["image"].get<std::string>().empty()) {
-            bad("", "image", "expected the sheet's file name");
+            throw DataError::at("", "image", "expected the sheet's file name");
         }
         if (doc.contains("pixels_per_unit")) {
             if (!doc["pixels_per_unit"].is_number() || doc["pixels_per_unit"].get<float>() <= 0) {
-                bad("", "pixels_per_unit", "expected a number above 0");
+                throw DataError::at("", "pixels_per_unit", "expected a number above 0");
             }
             atlas->pixelsPerUnit_ = doc["pixels_per_unit"].get<float>();
         }
         atlas->picture_ =
             Picture::openBeside(folder, file, doc["image"].get<std::string>(), "atlas");
         if (!doc.contains("sprites") || !doc["sprites"].is_object()) {
-            bad("", "sprites", "expected an object of named sprites");
+            throw DataError::at("", "sprites", "expected an object of named sprites");
         }
         for (const auto& [name, entry] : doc["sprites"].items()) {
             atlas->sprites_.emplace(name, readSprite(name, entry, *atlas->picture_));
         }
         if (doc.contains("clips")) {
             if (!doc["clips"].is_object()) {
-                bad("", "clips", "expected an object of named clips");
+                throw DataError::at("", "clips", "expected an object of named clips");
             }
             for (const auto& [name, entry] : doc["clips"].items()) {
                 atlas->clips_.emplace(name, readClip(name, entry, atlas->sprites_));

@@ -7,21 +7,16 @@ namespace bb {
 namespace {
 using nlohmann::json;
 
-[[noreturn]] void bad(const std::string& object, const std::string& field,
-                      const std::string& problem) {
-    throw DataError("", object, field, problem);
-}
-
 /// A tile's "properties": a list of {"name": text, "type": ..., "value": ...}.
 void checkProperties(const json& list, int id) {
     const std::string tile = "tile " + std::to_string(id);
     if (!list.is_array()) {
-        bad(tile, "properties", "expected a list");
+        throw DataError::at(tile, "properties", "expected a list");
     }
     for (const json& p : list) {
         if (!p.is_object() || !p.contains("name") || !p["name"].is_string() ||
             !p.contains("value")) {
-            bad(tile, "properties", "a property needs a name and a value");
+            throw DataError::at(tile, "properties", "a property needs a name and a value");
         }
     }
 }
@@ -35,7 +30,8 @@ int readInt(const json& doc, const char* key, int fallback, int lowest) {
     }
     const json& v = doc[key];
     if (!v.is_number_integer() || v.get<long long>() < lowest || v.get<long long>() > 1000000) {
-        bad("", key, "expected a whole number of at least " + std::to_string(lowest));
+        throw DataError::at("", key,
+                            "expected a whole number of at least " + std::to_string(lowest));
     }
     return v.get<int>();
 }
@@ -57,11 +53,12 @@ std::shared_ptr<const TileSet> TileSet::parse(const std::string& text, const Dat
     set->file_ = file;
     try {
         if (!doc.is_object()) {
-            bad("", "", "expected a JSON object");
+            throw DataError::at("", "", "expected a JSON object");
         }
         if (!doc.contains("image") || !doc["image"].is_string() ||
             doc["image"].get<std::string>().empty()) {
-            bad("", "image",
+            throw DataError::at(
+                "", "image",
                 "expected the grid PNG's file name (tile sets made of separate images are not "
                 "supported)");
         }
@@ -90,11 +87,11 @@ std::shared_ptr<const TileSet> TileSet::parse(const std::string& text, const Dat
         }
         if (doc.contains("tiles")) {
             if (!doc["tiles"].is_array()) {
-                bad("", "tiles", "expected a list");
+                throw DataError::at("", "tiles", "expected a list");
             }
             for (const json& t : doc["tiles"]) {
                 if (!t.is_object() || !t.contains("id") || !t["id"].is_number_integer()) {
-                    bad("", "tiles", "every entry needs a whole-number 'id'");
+                    throw DataError::at("", "tiles", "every entry needs a whole-number 'id'");
                 }
                 if (t.contains("properties")) {
                     checkProperties(t["properties"], t["id"].get<int>());
