@@ -5,9 +5,9 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
+#include "game/GameplayBalance.h"
 #include "game/audio/SoundControl.h"
 #include "game/enemies/Enemy_Class.h"
-#include "game/player/GameplayBalance.h"
 #include "game/player/PlayerController.h"
 
 namespace bb {

@@ -10,7 +10,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
-#include "game/player/GameplayBalance.h"
+#include "game/GameplayBalance.h"
 
 #include <cmath>
 

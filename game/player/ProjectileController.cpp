@@ -3,8 +3,8 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
+#include "game/GameplayBalance.h"
 #include "game/enemies/Enemy_Class.h"
-#include "game/player/GameplayBalance.h"
 #include "game/player/PlayerController.h"
 
 namespace bb {

@@ -3,7 +3,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
-#include "game/player/GameplayBalance.h"
+#include "game/GameplayBalance.h"
 #include "game/player/PlayerController.h"
 #include "game/player/ProjectileController.h"
 #include "tests/game/enemies/TestEnemy.h"
