@@ -1,0 +1,42 @@
+#pragma once
+
+// Box2D lookups shared by the physics module's files; not for use outside engine/physics.
+
+#include "engine/core/Math.h"
+#include "engine/physics/Collider.h"
+
+#include <box2d/box2d.h>
+
+namespace bb::physics_internal {
+
+inline b2Vec2 toB2(Vec2 v) {
+    return {v.x, v.y};
+}
+
+inline Collider* colliderOf(const b2Fixture* f) {
+    // Box2D offers no const access to the user data.
+    return reinterpret_cast<Collider*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+}
+
+// Box2D's own world query drops the child index of chain edges; the broad phase keeps it.
+template <class F> void queryProxies(const b2World& world, const b2AABB& box, F&& visit) {
+    const b2BroadPhase& broadPhase = world.GetContactManager().m_broadPhase;
+    struct Visitor {
+        const b2BroadPhase& broadPhase;
+        F& visit;
+        bool QueryCallback(int32 proxyId) {
+            visit(*static_cast<const b2FixtureProxy*>(broadPhase.GetUserData(proxyId)));
+            return true;
+        }
+    } visitor{broadPhase, visit};
+    broadPhase.Query(&visitor, box);
+}
+
+inline b2AABB boxAround(Vec2 centre, float halfExtent) {
+    b2AABB box;
+    box.lowerBound.Set(centre.x - halfExtent, centre.y - halfExtent);
+    box.upperBound.Set(centre.x + halfExtent, centre.y + halfExtent);
+    return box;
+}
+
+} // namespace bb::physics_internal

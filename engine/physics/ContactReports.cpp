@@ -1,0 +1,305 @@
+#include "engine/core/World.h"
+#include "engine/physics/Box2dLookups.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+// Trigger enter and leave and collision enter: gathered from Box2D's callbacks during the
+// step, reported to both objects' components after it.
+
+namespace bb {
+
+using namespace physics_internal;
+
+namespace {
+
+std::uint64_t pairKey(const Collider& x, const Collider& y) {
+    const std::uint64_t lo = std::min(x.serial(), y.serial());
+    const std::uint64_t hi = std::max(x.serial(), y.serial());
+    return lo << 32 | hi;
+}
+
+std::uint32_t lowSerial(std::uint64_t key) {
+    return static_cast<std::uint32_t>(key >> 32);
+}
+std::uint32_t highSerial(std::uint64_t key) {
+    return static_cast<std::uint32_t>(key & 0xffffffffu);
+}
+
+} // namespace
+
+void PhysicsWorld::Listener::BeginContact(b2Contact* contact) {
+    owner_.contactChanged(contact, true);
+}
+
+void PhysicsWorld::Listener::EndContact(b2Contact* contact) {
+    owner_.contactChanged(contact, false);
+}
+
+void PhysicsWorld::Listener::PreSolve(b2Contact* contact, const b2Manifold*) {
+    const Collider* a = colliderOf(contact->GetFixtureA());
+    const Collider* b = colliderOf(contact->GetFixtureB());
+    if ((a == nullptr || !a->slidesOnWalls()) && (b == nullptr || !b->slidesOnWalls())) {
+        return;
+    }
+    b2WorldManifold manifold;
+    contact->GetWorldManifold(&manifold);
+    // Steeper than 45 degrees counts as a wall or a ceiling.
+    if (std::abs(manifold.normal.y) < 0.7071f) {
+        contact->SetFriction(0);
+    }
+}
+
+void PhysicsWorld::contactChanged(b2Contact* contact, bool begin) {
+    if (quiet_ > 0) {
+        return;
+    }
+    const b2Fixture* fa = contact->GetFixtureA();
+    const b2Fixture* fb = contact->GetFixtureB();
+    Collider* a = colliderOf(fa);
+    Collider* b = colliderOf(fb);
+    if (a == nullptr || b == nullptr) {
+        return;
+    }
+    events_.push_back(
+        {Ref<Collider>(a), Ref<Collider>(b), begin, fa->IsSensor() || fb->IsSensor()});
+}
+
+PhysicsWorld::Pair& PhysicsWorld::touch(Collider& x, Collider& y) {
+    const std::uint64_t key = pairKey(x, y);
+    auto [it, fresh] = pairs_.try_emplace(key);
+    Pair& p = it->second;
+    if (fresh) {
+        const bool xFirst = x.serial_ < y.serial_;
+        p.a = Ref<Collider>(xFirst ? &x : &y);
+        p.b = Ref<Collider>(xFirst ? &y : &x);
+        ++x.pairs_;
+        ++y.pairs_;
+    }
+    if (p.batch != batch_) {
+        p.batch = batch_;
+        affected_.push_back(key);
+    }
+    return p;
+}
+
+void PhysicsWorld::erasePair(std::unordered_map<std::uint64_t, Pair>::iterator it) {
+    if (Collider* a = it->second.a.get()) {
+        --a->pairs_;
+    }
+    if (Collider* b = it->second.b.get()) {
+        --b->pairs_;
+    }
+    pairs_.erase(it);
+}
+
+void PhysicsWorld::applyEvents() {
+    std::vector<ContactEvent> events;
+    events.swap(events_);
+    for (const ContactEvent& e : events) {
+        Collider* a = e.a.get();
+        Collider* b = e.b.get();
+        if (a == nullptr || b == nullptr || a == b) {
+            continue;
+        }
+        if (e.begin) {
+            if (a->slot_ == Collider::noSlot || b->slot_ == Collider::noSlot) {
+                continue;
+            }
+            Pair& p = touch(*a, *b);
+            ++(e.trigger ? p.triggerContacts : p.solidContacts);
+            continue;
+        }
+        auto it = pairs_.find(pairKey(*a, *b));
+        if (it == pairs_.end()) {
+            continue; // already forgotten when a collider went away
+        }
+        Pair& p = it->second;
+        if (p.batch != batch_) {
+            p.batch = batch_;
+            affected_.push_back(it->first);
+        }
+        int& count = e.trigger ? p.triggerContacts : p.solidContacts;
+        count = std::max(0, count - 1);
+    }
+}
+
+void PhysicsWorld::checkStaticOverlaps() {
+    // Box2D makes no contacts unless a dynamic body takes part; trigger areas meeting static
+    // or kinematic colliders that moved are tested here.
+    if (checks_.empty()) {
+        return;
+    }
+    std::vector<Ref<Collider>> list;
+    list.swap(checks_);
+    std::unordered_set<std::uint32_t> moved;
+    std::unordered_set<std::uint64_t> foundKeys;
+    std::vector<std::pair<Collider*, Collider*>> found;
+    for (const auto& ref : list) {
+        Collider* x = ref.get();
+        if (x == nullptr) {
+            continue;
+        }
+        x->checkQueued_ = false;
+        if (x->slot_ == Collider::noSlot || !x->built_) {
+            continue;
+        }
+        moved.insert(x->serial_);
+        if (x->body_->GetType() == b2_dynamicBody) {
+            continue;
+        }
+        const b2Transform& xf = x->body_->GetTransform();
+        for (b2Fixture* f : x->fixtures_) {
+            const b2Shape* shape = f->GetShape();
+            for (int32 i = 0; i < shape->GetChildCount(); ++i) {
+                b2AABB box;
+                shape->ComputeAABB(&box, xf, i);
+                queryProxies(world_, box, [&](const b2FixtureProxy& proxy) {
+                    const b2Fixture* g = proxy.fixture;
+                    Collider* y = colliderOf(g);
+                    if (y == nullptr || y == x || g->GetBody() == x->body_ ||
+                        &y->gameObject() == &x->gameObject() ||
+                        g->GetBody()->GetType() == b2_dynamicBody ||
+                        (!f->IsSensor() && !g->IsSensor()) ||
+                        !matrix_.collide(x->layer_, y->layer_)) {
+                        return;
+                    }
+                    const std::uint64_t key = pairKey(*x, *y);
+                    if (foundKeys.contains(key)) {
+                        return;
+                    }
+                    if (b2TestOverlap(shape, i, g->GetShape(), proxy.childIndex, xf,
+                                      g->GetBody()->GetTransform())) {
+                        foundKeys.insert(key);
+                        found.emplace_back(x, y);
+                    }
+                });
+            }
+        }
+    }
+    std::vector<std::uint64_t> ended;
+    for (const auto& [key, p] : pairs_) {
+        if (p.manual && !foundKeys.contains(key) &&
+            (moved.contains(lowSerial(key)) || moved.contains(highSerial(key)))) {
+            ended.push_back(key);
+        }
+    }
+    std::sort(ended.begin(), ended.end());
+    for (std::uint64_t key : ended) {
+        Pair& p = pairs_.at(key);
+        p.manual = false;
+        if (p.batch != batch_) {
+            p.batch = batch_;
+            affected_.push_back(key);
+        }
+    }
+    for (auto [x, y] : found) {
+        touch(*x, *y).manual = true;
+    }
+}
+
+void PhysicsWorld::dispatch() {
+    ++batch_;
+    affected_.clear();
+    applyEvents();
+    checkStaticOverlaps();
+    std::vector<std::uint64_t> keys;
+    keys.swap(affected_);
+    for (std::uint64_t key : keys) {
+        auto it = pairs_.find(key);
+        if (it == pairs_.end()) {
+            continue;
+        }
+        Pair& p = it->second;
+        const Ref<Collider> a = p.a;
+        const Ref<Collider> b = p.b;
+        if (!a || !b) {
+            erasePair(it);
+            continue;
+        }
+        const bool live = a->slot_ != Collider::noSlot && b->slot_ != Collider::noSlot;
+        const bool inside = live && (p.triggerContacts > 0 || p.manual);
+        const bool touching = live && p.solidContacts > 0;
+        const bool entered = inside && !p.reportedTrigger;
+        const bool left = !inside && p.reportedTrigger;
+        const bool collided = touching && !p.reportedSolid;
+        p.reportedTrigger = inside;
+        p.reportedSolid = touching;
+        if (p.triggerContacts == 0 && p.solidContacts == 0 && !p.manual) {
+            erasePair(it);
+        }
+        // The pair state is settled before any hook runs: hooks may add or remove colliders.
+        if (collided) {
+            report(&Component::onCollisionEnter, a, b);
+        }
+        if (entered || left) {
+            report(entered ? &Component::onTriggerEnter : &Component::onTriggerExit, a, b);
+        }
+    }
+}
+
+void PhysicsWorld::forgetPairs(Collider& c) {
+    if (c.pairs_ == 0) {
+        return;
+    }
+    std::vector<std::pair<std::uint32_t, Ref<Collider>>> leaves;
+    for (auto it = pairs_.begin(); it != pairs_.end();) {
+        const std::uint64_t key = it->first;
+        if (lowSerial(key) != c.serial_ && highSerial(key) != c.serial_) {
+            ++it;
+            continue;
+        }
+        Pair& p = it->second;
+        Collider* other = (lowSerial(key) == c.serial_ ? p.b : p.a).get();
+        if (other != nullptr) {
+            --other->pairs_;
+            if (p.reportedTrigger) {
+                leaves.emplace_back(other->serial_, Ref<Collider>(other));
+            }
+        }
+        it = pairs_.erase(it);
+    }
+    c.pairs_ = 0;
+    std::sort(leaves.begin(), leaves.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
+    const Ref<Collider> self(&c);
+    for (const auto& [serial, other] : leaves) {
+        report(&Component::onTriggerExit, self, other);
+    }
+}
+
+void PhysicsWorld::report(void (Component::*hook)(Collider&), Ref<Collider> x, Ref<Collider> y) {
+    if (x && y) {
+        notify(x->gameObject(), hook, y);
+    }
+    if (x && y) {
+        notify(y->gameObject(), hook, x);
+    }
+}
+
+void PhysicsWorld::notify(GameObject& object, void (Component::*hook)(Collider&),
+                          Ref<Collider> other) {
+    if (object.destroyed() || !object.activeInHierarchy()) {
+        return;
+    }
+    // Weak references: a hook may disable, destroy or add components on either object.
+    std::vector<Ref<Component>> targets;
+    targets.reserve(object.components().size());
+    for (const auto& c : object.components()) {
+        targets.emplace_back(c.get());
+    }
+    for (const auto& ref : targets) {
+        Component* c = ref.get();
+        Collider* o = other.get();
+        if (c == nullptr || o == nullptr || !c->isActiveAndEnabled() ||
+            c->gameObject().destroyed()) {
+            continue;
+        }
+        (c->*hook)(*o);
+    }
+}
+
+} // namespace bb

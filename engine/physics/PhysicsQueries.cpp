@@ -1,0 +1,176 @@
+#include "engine/core/World.h"
+#include "engine/physics/Box2dLookups.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+
+#include <algorithm>
+
+// Segment, circle and point tests, and taps on the world.
+
+namespace bb {
+
+using namespace physics_internal;
+
+RaycastHit PhysicsWorld::linecast(Vec2 a, Vec2 b, LayerMask mask) {
+    flush();
+    RaycastHit hit;
+    const b2Vec2 start = toB2(a);
+    // Box2D's ray cast misses a shape that holds the start point: test that point first.
+    Collider* inside = nullptr;
+    queryProxies(world_, boxAround(a, 1e-4f), [&](const b2FixtureProxy& proxy) {
+        Collider* c = colliderOf(proxy.fixture);
+        if (c == nullptr || !mask.contains(c->gameObject().layer())) {
+            return;
+        }
+        if ((inside == nullptr || c->serial_ < inside->serial_) &&
+            proxy.fixture->TestPoint(start)) {
+            inside = c;
+        }
+    });
+    const Vec2 along = b - a;
+    const float length = along.length();
+    if (inside != nullptr) {
+        hit.collider = inside;
+        hit.point = a;
+        hit.normal = length > 0 ? along * (-1 / length) : Vec2{};
+        hit.fraction = 0;
+        return hit;
+    }
+    if (!(length > 1e-6f)) {
+        return hit; // Box2D refuses a ray without a direction
+    }
+    struct Nearest : b2RayCastCallback {
+        LayerMask mask;
+        RaycastHit* hit;
+        float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal,
+                            float fraction) override {
+            Collider* c = colliderOf(f);
+            if (c == nullptr || !mask.contains(c->gameObject().layer())) {
+                return -1; // look past it
+            }
+            if (hit->collider == nullptr || fraction < hit->fraction) {
+                *hit = {c, {point.x, point.y}, {normal.x, normal.y}, fraction};
+            }
+            return fraction; // only nearer hits from here on
+        }
+    } nearest;
+    nearest.mask = mask;
+    nearest.hit = &hit;
+    world_.RayCast(&nearest, start, toB2(b));
+    return hit;
+}
+
+std::vector<Collider*> PhysicsWorld::overlapCircleAll(Vec2 centre, float radius, LayerMask mask) {
+    flush();
+    std::vector<Collider*> found;
+    if (!(radius > 0)) {
+        return overlapPointAll(centre, mask);
+    }
+    b2CircleShape circle;
+    circle.m_p = toB2(centre);
+    circle.m_radius = radius;
+    b2Transform identity;
+    identity.SetIdentity();
+    queryProxies(world_, boxAround(centre, radius), [&](const b2FixtureProxy& proxy) {
+        Collider* c = colliderOf(proxy.fixture);
+        if (c == nullptr || !mask.contains(c->gameObject().layer())) {
+            return;
+        }
+        if (b2TestOverlap(&circle, 0, proxy.fixture->GetShape(), proxy.childIndex, identity,
+                          proxy.fixture->GetBody()->GetTransform())) {
+            found.push_back(c);
+        }
+    });
+    std::sort(found.begin(), found.end(),
+              [](const Collider* x, const Collider* y) { return x->serial() < y->serial(); });
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+Collider* PhysicsWorld::overlapCircle(Vec2 centre, float radius, LayerMask mask) {
+    const auto all = overlapCircleAll(centre, radius, mask);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::vector<Collider*> PhysicsWorld::overlapPointAll(Vec2 point, LayerMask mask) {
+    flush();
+    std::vector<Collider*> found;
+    const b2Vec2 p = toB2(point);
+    queryProxies(world_, boxAround(point, 1e-4f), [&](const b2FixtureProxy& proxy) {
+        Collider* c = colliderOf(proxy.fixture);
+        if (c != nullptr && mask.contains(c->gameObject().layer()) && proxy.fixture->TestPoint(p)) {
+            found.push_back(c);
+        }
+    });
+    std::sort(found.begin(), found.end(),
+              [](const Collider* x, const Collider* y) { return x->serial() < y->serial(); });
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+Collider* PhysicsWorld::overlapPoint(Vec2 point, LayerMask mask) {
+    const auto all = overlapPointAll(point, mask);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::vector<RigidBody*> PhysicsWorld::bodiesInCircle(Vec2 centre, float radius, LayerMask mask) {
+    std::vector<RigidBody*> bodies;
+    for (Collider* c : overlapCircleAll(centre, radius, mask)) {
+        RigidBody* body = c->attachedRigidBody();
+        if (body != nullptr && std::find(bodies.begin(), bodies.end(), body) == bodies.end()) {
+            bodies.push_back(body);
+        }
+    }
+    return bodies;
+}
+
+int PhysicsWorld::tap(Vec2 worldPoint) {
+    std::vector<Ref<GameObject>> objects;
+    for (Collider* c : overlapPointAll(worldPoint)) {
+        Ref<GameObject> o(&c->gameObject());
+        if (std::find(objects.begin(), objects.end(), o) == objects.end()) {
+            objects.push_back(o);
+        }
+    }
+    int tapped = 0;
+    for (const auto& ref : objects) {
+        GameObject* o = ref.get();
+        if (o == nullptr || o->destroyed() || !o->activeInHierarchy()) {
+            continue;
+        }
+        ++tapped;
+        std::vector<Ref<Component>> targets;
+        for (const auto& c : o->components()) {
+            targets.emplace_back(c.get());
+        }
+        for (const auto& t : targets) {
+            Component* c = t.get();
+            if (c != nullptr && c->isActiveAndEnabled() && !c->gameObject().destroyed()) {
+                c->onTapped();
+            }
+        }
+    }
+    return tapped;
+}
+
+// ---- static helpers ----
+
+RaycastHit Physics::linecast(World& world, Vec2 a, Vec2 b, LayerMask mask) {
+    return PhysicsWorld::of(world).linecast(a, b, mask);
+}
+
+Collider* Physics::overlapCircle(World& world, Vec2 centre, float radius, LayerMask mask) {
+    return PhysicsWorld::of(world).overlapCircle(centre, radius, mask);
+}
+
+std::vector<Collider*> Physics::overlapCircleAll(World& world, Vec2 centre, float radius,
+                                                 LayerMask mask) {
+    return PhysicsWorld::of(world).overlapCircleAll(centre, radius, mask);
+}
+
+Collider* Physics::overlapPoint(World& world, Vec2 point, LayerMask mask) {
+    return PhysicsWorld::of(world).overlapPoint(point, mask);
+}
+
+} // namespace bb
