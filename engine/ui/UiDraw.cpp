@@ -136,7 +136,7 @@ void UiModule::drawNode(UiPainter& painter, const UiNode& node) {
     }
 }
 
-void UiModule::draw(UiPainter& painter) {
+void UiModule::drawCanvases(UiPainter& painter) {
     refreshLayout();
     showStates();
     for (const UiNode& node : nodes_) {

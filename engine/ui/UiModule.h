@@ -100,8 +100,9 @@ class UiModule : public EngineModule {
 
     // ---- frame ----
     void userInterface() override;
-    /// Draws every canvas, back to front, laid out afresh.
-    void draw(UiPainter& painter);
+    /// Draws every canvas, back to front, laid out afresh. Not the frame's draw stage: the
+    /// render module calls this through its overlay, with a painter.
+    void drawCanvases(UiPainter& painter);
 
   private:
     struct PointerState {

@@ -59,7 +59,7 @@ int attachUiDrawing(UiModule& ui, RenderModule& render, int order) {
     return render.addOverlayDrawer(order, [&ui, &render](SDL_Renderer*) {
         ui.setScreenSize(render.screenSize());
         RenderUiPainter painter(render);
-        ui.draw(painter);
+        ui.drawCanvases(painter);
     });
 }
 

@@ -181,7 +181,7 @@ class UiDraw : public UiTest {
     }
     std::vector<std::string> draw() {
         RecordingPainter p;
-        ui().draw(p);
+        ui().drawCanvases(p);
         return p.calls;
     }
 };
