@@ -8,6 +8,9 @@
 
 int main(int argc, char** argv) {
     bb::RunOptions options;
+    options.appName = "bladebow";
+    options.windowTitle = "Bladebow";
+    options.userDirVariable = "BLADEBOW_USER_DIR";
     options.dataDir = BLADEBOW_DATA_DIR;
     std::string error;
     if (!bb::parseRunOptions(argc, argv, options, error)) {

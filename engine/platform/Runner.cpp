@@ -6,7 +6,6 @@
 #include "engine/platform/AppEvents.h"
 #include "engine/platform/Window.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/prefs/UserDir.h"
 
 #include <cerrno>
 #include <chrono>
@@ -36,8 +35,13 @@ bool parseWholeNumber(const char* text, long& out) {
 }
 } // namespace
 
-const char* runOptionsHelp() {
-    return "usage: bladebow [options]\n"
+std::string runOptionsHelp(const RunOptions& options) {
+    const std::string userDirDefault =
+        options.userDirVariable.empty()
+            ? "the XDG data folder"
+            : "$" + options.userDirVariable + ", else the XDG data folder";
+    return "usage: " + options.appName +
+           " [options]\n"
            "  --headless         no window, no audio device; simulate as fast as possible\n"
            "  --data DIR         game data folder\n"
            "  --scene N          first scene (index in data/scenes.json)\n"
@@ -52,7 +56,9 @@ const char* runOptionsHelp() {
            "  --input FILE       play an input script (headless or in the window)\n"
            "  --record FILE      record the play as an input script (window only)\n"
            "  --user-dir DIR     folder of the preference store and gamepad mappings\n"
-           "                     (default: $BLADEBOW_USER_DIR, else the XDG data folder)\n"
+           "                     (default: " +
+           userDirDefault +
+           ")\n"
            "  --window WxH       window size (default 1280x720)\n";
 }
 
@@ -146,12 +152,17 @@ bool parseRunOptions(int argc, const char* const* argv, RunOptions& out, std::st
 }
 
 std::filesystem::path userFolder(const RunOptions& options) {
-    return options.userDir.empty() ? userDataDir() : std::filesystem::path(options.userDir);
+    return options.userDir.empty() ? userDataDir(options.appName, options.userDirVariable)
+                                   : std::filesystem::path(options.userDir);
+}
+
+std::string windowTitle(const RunOptions& options) {
+    return options.windowTitle.empty() ? options.appName : options.windowTitle;
 }
 
 int Runner::run(const RunOptions& options) {
     if (options.help) {
-        std::cout << runOptionsHelp();
+        std::cout << runOptionsHelp(options);
         return 0;
     }
     return options.headless ? runHeadless(options) : runWindowed(options);
@@ -242,7 +253,7 @@ int Runner::runWindowed(const RunOptions& options) {
     }
     Window window;
     std::string error;
-    if (!window.open("Bladebow", options.windowWidth, options.windowHeight, error)) {
+    if (!window.open(windowTitle(options), options.windowWidth, options.windowHeight, error)) {
         Log::line(error);
         return 4;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/World.h"
+#include "engine/prefs/UserDir.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +17,14 @@ struct InputScript;
 class Window;
 
 struct RunOptions {
+    /// Who is running, set by the application before parsing: the name in the usage line and
+    /// of the user folder under the XDG data folder.
+    std::string appName = defaultAppName;
+    /// The window's title; empty: the app name.
+    std::string windowTitle;
+    /// An environment variable that names the user folder outright; empty: none.
+    std::string userDirVariable;
+
     bool headless = false;
     bool help = false;
     std::string dataDir;
@@ -30,7 +39,8 @@ struct RunOptions {
     std::string recordFile;
     /// One JSON line per frame; empty: no trace.
     std::string traceFile;
-    /// Folder of the preference store and gamepad mappings; empty: userDataDir().
+    /// Folder of the preference store and gamepad mappings; empty: userDataDir() for the
+    /// app name and variable above.
     std::string userDir;
     int windowWidth = 1280;
     int windowHeight = 720;
@@ -38,9 +48,12 @@ struct RunOptions {
 
 /// Parses the command line; false with an error for anything it does not understand.
 bool parseRunOptions(int argc, const char* const* argv, RunOptions& out, std::string& error);
-const char* runOptionsHelp();
+/// The usage text, naming the application and its user folder variable.
+std::string runOptionsHelp(const RunOptions& options);
 /// The folder of the player's own files for these options.
 std::filesystem::path userFolder(const RunOptions& options);
+/// The window's title for these options.
+std::string windowTitle(const RunOptions& options);
 
 /// Runs the game: headless (as fast as it can, no window, no audio device) or in a window.
 /// An input script (--input) is read before anything runs; a bad one ends the run with

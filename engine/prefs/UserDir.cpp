@@ -13,13 +13,13 @@ const char* nonEmptyEnv(const char* name) {
 }
 } // namespace
 
-std::filesystem::path userDataDir() {
-    if (const char* dir = nonEmptyEnv("BLADEBOW_USER_DIR")) {
+std::filesystem::path userDataDir(const std::string& appName, const std::string& variable) {
+    if (const char* dir = variable.empty() ? nullptr : nonEmptyEnv(variable.c_str())) {
         return dir;
     }
     // The XDG rules ignore a relative XDG_DATA_HOME.
     if (const char* xdg = nonEmptyEnv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
-        return std::filesystem::path(xdg) / "bladebow";
+        return std::filesystem::path(xdg) / appName;
     }
     const char* home = nonEmptyEnv("HOME");
     if (home == nullptr) {
@@ -28,9 +28,9 @@ std::filesystem::path userDataDir() {
         }
     }
     if (home == nullptr) {
-        return std::filesystem::path(".bladebow");
+        return std::filesystem::path("." + appName);
     }
-    return std::filesystem::path(home) / ".local" / "share" / "bladebow";
+    return std::filesystem::path(home) / ".local" / "share" / appName;
 }
 
 } // namespace bb

@@ -4,8 +4,11 @@
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/RenderModule.h"
+#include "tests/support/EnvGuard.h"
 #include "tests/support/TestData.h"
 
+#include <SDL.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -200,6 +203,46 @@ TEST_F(RunnerTest, WindowedRunEndsAfterItsSecondsAtTheCappedRate) {
     // makes about 10. The slack is for a loaded machine.
     EXPECT_LE(r["frames"].get<long>(), 20);
     EXPECT_EQ(traceLines(options.traceFile).size(), r["frames"].get<std::size_t>());
+}
+
+TEST_F(RunnerTest, TheAppNameNamesTheUserFolderTheWindowAndTheUsage) {
+    // The test environment names a folder for this game's variable; another app ignores it.
+    EnvGuard guard({"XDG_DATA_HOME", "BLADEBOW_USER_DIR", "TINYQUEST_USER_DIR"});
+    EnvGuard::set("XDG_DATA_HOME", (data.root() / "xdg").c_str());
+    EnvGuard::set("BLADEBOW_USER_DIR", (data.root() / "not-ours").c_str());
+    EnvGuard::set("TINYQUEST_USER_DIR", nullptr);
+    struct Case {
+        const char* app;
+        const char* title;
+        const char* wantTitle;
+    };
+    const Case cases[] = {{"tinyquest", "", "tinyquest"},
+                          {"tinyquest", "Tiny Quest", "Tiny Quest"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wantTitle);
+        fs::remove_all(data.root() / "xdg");
+        data.write("play.txt", "0 key space down\n0 key space up\n");
+        options.appName = c.app;
+        options.windowTitle = c.title;
+        options.userDirVariable = "TINYQUEST_USER_DIR";
+        options.userDir.clear();
+        options.frames = 5;
+        std::string title;
+        Runner runner;
+        runner.setWorldSetup([&title](World& world, const RunOptions&) {
+            if (auto* render = world.module<RenderModule>()) {
+                title = SDL_GetWindowTitle(SDL_RenderGetWindow(render->renderer()));
+            }
+        });
+        ASSERT_EQ(runner.run(options), 0);
+        EXPECT_EQ(title, c.wantTitle);
+        EXPECT_EQ(Prefs(data.root() / "xdg" / c.app).getInt("jumps"), 1)
+            << "the store was flushed into the app's own folder";
+        EXPECT_FALSE(fs::exists(data.root() / "not-ours"));
+    }
+    const std::string help = runOptionsHelp(options);
+    EXPECT_EQ(help.rfind("usage: tinyquest [options]\n", 0), 0u) << help;
+    EXPECT_NE(help.find("$TINYQUEST_USER_DIR"), std::string::npos) << help;
 }
 
 TEST(RunOptionsTest, FrameRateAndTraceOptions) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/UserDir.h"
+#include "tests/support/EnvGuard.h"
 #include "tests/support/TestData.h"
 
 #include <climits>
@@ -238,55 +239,38 @@ TEST_F(PrefsTest, ReportListsKeysWithPlainValues) {
     EXPECT_EQ(prefs.toJson().dump(), R"({"a":0.5,"b":2,"c":"EN"})");
 }
 
-// Environment variables are process-wide: restore them whatever happens.
-class EnvGuard {
-  public:
-    explicit EnvGuard(std::vector<std::string> names) : names_(std::move(names)) {
-        for (const auto& n : names_) {
-            const char* v = std::getenv(n.c_str());
-            saved_.emplace_back(v != nullptr, v != nullptr ? v : "");
-        }
-    }
-    ~EnvGuard() {
-        for (std::size_t i = 0; i < names_.size(); ++i) {
-            set(names_[i], saved_[i].first ? saved_[i].second.c_str() : nullptr);
-        }
-    }
-    static void set(const std::string& name, const char* value) {
-        if (value == nullptr) {
-            unsetenv(name.c_str());
-        } else {
-            setenv(name.c_str(), value, 1);
-        }
-    }
-
-  private:
-    std::vector<std::string> names_;
-    std::vector<std::pair<bool, std::string>> saved_;
-};
-
 TEST(UserDir, FollowsTheOverrideThenXdgThenHome) {
-    EnvGuard guard({"BLADEBOW_USER_DIR", "XDG_DATA_HOME", "HOME"});
+    EnvGuard guard({"BLADEBOW_USER_DIR", "OTHER_USER_DIR", "XDG_DATA_HOME", "HOME"});
     struct Case {
+        const char* app;
+        const char* variable;
         const char* override;
         const char* xdg;
         const char* home;
         const char* want;
     };
+    const char* ours = "BLADEBOW_USER_DIR";
     const Case cases[] = {
-        {"/saves/here", "/xdg", "/home/p", "/saves/here"},
-        {nullptr, "/xdg", "/home/p", "/xdg/bladebow"},
-        {"", "/xdg", "/home/p", "/xdg/bladebow"},
-        {nullptr, nullptr, "/home/p", "/home/p/.local/share/bladebow"},
-        {nullptr, "", "/home/p", "/home/p/.local/share/bladebow"},
-        {nullptr, "relative/xdg", "/home/p", "/home/p/.local/share/bladebow"},
+        {"bladebow", ours, "/saves/here", "/xdg", "/home/p", "/saves/here"},
+        {"bladebow", ours, nullptr, "/xdg", "/home/p", "/xdg/bladebow"},
+        {"bladebow", ours, "", "/xdg", "/home/p", "/xdg/bladebow"},
+        {"bladebow", ours, nullptr, nullptr, "/home/p", "/home/p/.local/share/bladebow"},
+        {"bladebow", ours, nullptr, "", "/home/p", "/home/p/.local/share/bladebow"},
+        {"bladebow", ours, nullptr, "relative/xdg", "/home/p", "/home/p/.local/share/bladebow"},
+        // Another application: its own folder name, and only its own variable counts.
+        {"other", "OTHER_USER_DIR", "/saves/other", "/xdg", "/home/p", "/saves/other"},
+        {"other", "OTHER_USER_DIR", nullptr, "/xdg", "/home/p", "/xdg/other"},
+        {"other", "", nullptr, nullptr, "/home/p", "/home/p/.local/share/other"},
     };
     for (const auto& c : cases) {
-        EnvGuard::set("BLADEBOW_USER_DIR", c.override);
+        // The variable of one application must not move another's folder.
+        EnvGuard::set("BLADEBOW_USER_DIR",
+                      std::string(c.variable) == ours ? c.override : "/not/ours");
+        EnvGuard::set("OTHER_USER_DIR", std::string(c.variable) == ours ? "/not/ours" : c.override);
         EnvGuard::set("XDG_DATA_HOME", c.xdg);
         EnvGuard::set("HOME", c.home);
-        EXPECT_EQ(userDataDir(), fs::path(c.want))
-            << (c.override ? c.override : "-") << " " << (c.xdg ? c.xdg : "-");
+        EXPECT_EQ(userDataDir(c.app, c.variable), fs::path(c.want))
+            << c.app << " " << (c.override ? c.override : "-") << " " << (c.xdg ? c.xdg : "-");
     }
 }
 
