@@ -57,7 +57,7 @@ void ExplosionForce::push() {
     const Vec2 centre = transform().position().xy();
     for (RigidBody* body :
          PhysicsWorld::of(world()).bodiesInCircle(centre, radius_.value, layers_)) {
-        if (body->gameObject().name() == sparedName) {
+        if (!sparedName_.empty() && body->gameObject().name() == sparedName_) {
             continue;
         }
         body->addExplosionForce(force_, centre, radius_.value, upwardLift_);
@@ -69,6 +69,7 @@ void ExplosionForce::describe(TypeBuilder<ExplosionForce>& t) {
         .field("radius", &ExplosionForce::radius_)
         .field("upwardLift", &ExplosionForce::upwardLift_)
         .field("layers", &ExplosionForce::layers_)
+        .field("sparedName", &ExplosionForce::sparedName_)
         .operation("Explode", &ExplosionForce::explodeHere);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Registry.h"
 #include "engine/physics/PhysicsFields.h"
 
+#include <string>
 #include <vector>
 
 namespace bb {
@@ -12,16 +13,16 @@ namespace bb {
 /// object's world position, away from it: full `force` at the centre fading to nothing at the
 /// radius, plus `upwardLift` times that upwards (RigidBody::addExplosionForce). The first step
 /// after the call is waited out, so that fragments made at the same moment have their bodies;
-/// the push goes into the step after it. A body whose object is named "hero" is never pushed.
+/// the push goes into the step after it. A body whose object is named `sparedName` is never
+/// pushed (the game's own hero, say).
 /// Levels keep one at the top of the hierarchy, so its local position is a world position.
 ///
 /// Data: "force" (newtons over one step, default 50), "radius" (units, default 3),
-/// "upwardLift" (default 0.5), "layers" (which physics layers it pushes; default all).
+/// "upwardLift" (default 0.5), "layers" (which physics layers it pushes; default all),
+/// "sparedName" (objects of this name are never pushed; empty, the default: none).
 /// Operation: "Explode" (push around where it stands now).
 class ExplosionForce : public Component {
   public:
-    static constexpr const char* sparedName = "hero";
-
     /// Sets the object's local position to `at` (keeping its z; a world position for an
     /// object at the top of the hierarchy) and pushes one step later.
     void explode(Vec2 at);
@@ -49,6 +50,7 @@ class ExplosionForce : public Component {
     PositiveFloat radius_{3};
     float upwardLift_ = 0.5f;
     LayerMask layers_{~0u};
+    std::string sparedName_;
     // One entry per push asked for: whether its waiting step has begun.
     std::vector<bool> waiting_;
 };

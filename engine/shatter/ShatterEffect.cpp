@@ -132,7 +132,7 @@ GameObject* ShatterEffect::shatter() {
         }
         GameObject& f =
             scene.createObject(self.name() + " fragment " + std::to_string(i + 1), &holder);
-        f.setTag(fragmentTag);
+        f.setTag(fragmentTag_);
         f.setLayer(self.layer());
         const Vec2 arm{c.x * cs - c.y * sn, c.y * cs + c.x * sn};
         f.transform().setPosition({origin.x + arm.x, origin.y + arm.y, origin.z});
@@ -167,6 +167,7 @@ void ShatterEffect::describe(TypeBuilder<ShatterEffect>& t) {
         .field("mass", &ShatterEffect::mass_)
         .field("dropCollidersAfter", &ShatterEffect::dropAfter_)
         .field("removeAfter", &ShatterEffect::removeAfter_)
+        .field("fragmentTag", &ShatterEffect::fragmentTag_)
         .operation("Shatter", &ShatterEffect::shatter);
 }
 

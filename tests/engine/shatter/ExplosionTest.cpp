@@ -35,7 +35,7 @@ TEST_F(Explosion, PushesBodiesInItsRadiusAwayOneStepLaterAndSparesTheHeroAndFarB
     };
     std::string objects =
         R"({"name": "Blast", "position": [-20, -20], "components": [{"type": "ExplosionForce",
-            "force": 100, "radius": 3, "upwardLift": 0}]})";
+            "force": 100, "radius": 3, "upwardLift": 0, "sparedName": "hero"}]})";
     for (const Body& b : bodies) {
         objects += ", " + ball(b.name, b.at);
     }

@@ -190,6 +190,34 @@ TEST_F(Shatter, FragmentsAreDestroyableBodiesUnderAHolderThatCoverThePictureAsDr
     EXPECT_EQ(world->findWithTag("Destroyable").size(), fragmentsMade);
 }
 
+TEST_F(Shatter, FragmentsCarryTheTagTheDataGives) {
+    struct Case {
+        const char* name;
+        const char* extra;
+        const char* tag;
+    };
+    const Case cases[] = {
+        {"rubble maker", R"(, "fragmentTag": "Rubble")", "Rubble"},
+        {"untold", "", "Destroyable"},
+    };
+    std::string objects;
+    for (const Case& c : cases) {
+        objects += (objects.empty() ? "" : ", ") +
+                   breakable(c.name, "duo", {0, 0}, 0, {1, 1}, false, c.extra);
+    }
+    load(objects);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* holder = effect(c.name).shatter();
+        ASSERT_NE(holder, nullptr);
+        ASSERT_FALSE(holder->children().empty());
+        for (GameObject* f : holder->children()) {
+            EXPECT_EQ(f->tag(), c.tag);
+        }
+        EXPECT_EQ(world->findWithTag(c.tag).size(), holder->children().size());
+    }
+}
+
 TEST(SpriteCutter, CutsTheAskedNumberOfPiecesThePhysicsAccepts) {
     struct Case {
         Vec2 low, high;
