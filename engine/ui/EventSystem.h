@@ -11,7 +11,7 @@ class World;
 /// (a selected slider takes left and right for its value); holding repeats after 0.5 s,
 /// every 0.1 s. Submit (Enter, Space, gamepad south) clicks the selected button. With no
 /// usable selection a direction selects `firstSelected` when it is set, and nothing
-/// otherwise, so a level's on-screen buttons never catch keys meant for the hero. Pointer
+/// otherwise, so a level's on-screen buttons never catch keys meant for play. Pointer
 /// presses do not change the selection. Navigation runs in unscaled time, so it works while
 /// the game is paused.
 ///
