@@ -30,7 +30,6 @@ class AudioSource : public Component {
     AudioGroup group() const { return group_; }
     void setGroup(AudioGroup group);
     bool playOnStart() const { return playOnStart_; }
-    void setPlayOnStart(bool play) { playOnStart_ = play; }
 
     /// Plays the clip from the start (restarting it when it plays already).
     void play();

@@ -16,13 +16,6 @@ bool ChainCollider::setPoints(std::vector<Vec2> points) {
     return true;
 }
 
-void ChainCollider::setLoop(bool loop) {
-    if (loop != loop_) {
-        loop_ = loop;
-        shapeChanged();
-    }
-}
-
 void ChainCollider::makeShapes(const ShapeMap& map, const ShapeSink& add) {
     std::vector<b2Vec2> v;
     v.reserve(points_.points.size());

@@ -21,7 +21,6 @@ class ChainCollider : public Collider {
     /// Refused (false, with a log line) with fewer than 2 points or repeated neighbours.
     bool setPoints(std::vector<Vec2> points);
     bool loop() const { return loop_; }
-    void setLoop(bool loop);
 
     static void describe(TypeBuilder<ChainCollider>& t);
 

@@ -6,15 +6,6 @@
 
 namespace bb {
 
-void CircleCollider::setRadius(float radius) {
-    if (!(radius > 0) || !std::isfinite(radius)) {
-        warnOnce("radius", "expected a number above 0; radius unchanged");
-        return;
-    }
-    radius_.value = radius;
-    shapeChanged();
-}
-
 void CircleCollider::makeShapes(const ShapeMap& map, const ShapeSink& add) {
     const float r = radius_.value * map.radiusScale();
     if (r < shape::minSpacing) {

@@ -9,7 +9,6 @@ namespace bb {
 class CircleCollider : public Collider {
   public:
     float radius() const { return radius_.value; }
-    void setRadius(float radius);
 
     static void describe(TypeBuilder<CircleCollider>& t);
 

@@ -34,39 +34,6 @@ void Collider::shapeChanged() {
     }
 }
 
-void Collider::setTrigger(bool trigger) {
-    if (trigger != isTrigger_) {
-        isTrigger_ = trigger;
-        shapeChanged();
-    }
-}
-
-void Collider::setOffset(Vec2 offset) {
-    if (!std::isfinite(offset.x) || !std::isfinite(offset.y)) {
-        warnOnce("offset", "expected finite numbers; offset unchanged");
-        return;
-    }
-    if (!(offset == offset_)) {
-        offset_ = offset;
-        shapeChanged();
-    }
-}
-
-void Collider::setFriction(float friction) {
-    friction_.value = std::isfinite(friction) ? std::max(0.0f, friction) : friction_.value;
-    for (b2Fixture* f : fixtures_) {
-        f->SetFriction(friction_.value);
-    }
-}
-
-void Collider::setRestitution(float restitution) {
-    restitution_.value =
-        std::isfinite(restitution) ? std::max(0.0f, restitution) : restitution_.value;
-    for (b2Fixture* f : fixtures_) {
-        f->SetRestitution(restitution_.value);
-    }
-}
-
 bool Collider::bounds(Vec2& lower, Vec2& upper) const {
     bool any = false;
     b2AABB box;

@@ -37,18 +37,13 @@ class Collider : public Component {
     Collider();
 
     bool isTrigger() const { return isTrigger_; }
-    void setTrigger(bool trigger);
     /// Where the shape sits in the object's own space.
     Vec2 offset() const { return offset_; }
-    void setOffset(Vec2 offset);
     float friction() const { return friction_.value; }
     /// No friction against steep surfaces (walls, ceilings), so a character pushing into a
     /// wall slides down it instead of sticking, while still gripping the floor.
     bool slidesOnWalls() const { return slidesOnWalls_; }
-    void setSlidesOnWalls(bool slides) { slidesOnWalls_ = slides; }
-    void setFriction(float friction);
     float restitution() const { return restitution_.value; }
-    void setRestitution(float restitution);
 
     /// The rigid body that carries this collider, or null while it is static.
     RigidBody* attachedRigidBody() const { return rigid_; }

@@ -111,20 +111,6 @@ b2Filter PhysicsWorld::filterFor(int layer) const {
     return filter;
 }
 
-void PhysicsWorld::setLayersCollide(int layerA, int layerB, bool collide) {
-    matrix_.set(layerA, layerB, collide);
-    for (Collider* c : colliders_) {
-        const b2Filter filter = filterFor(c->layer_);
-        for (b2Fixture* f : c->fixtures_) {
-            f->SetFilterData(filter);
-        }
-        queueCheck(*c);
-    }
-    for (RigidBody* body : bodies_) {
-        body->body_->SetAwake(true);
-    }
-}
-
 bool PhysicsWorld::shouldCollide(b2Fixture* a, b2Fixture* b) {
     const Collider* x = colliderOf(a);
     const Collider* y = colliderOf(b);

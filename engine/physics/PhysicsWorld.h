@@ -60,8 +60,6 @@ class PhysicsWorld : public EngineModule {
     void setGravity(Vec2 gravity);
 
     const LayerMatrix& layerMatrix() const { return matrix_; }
-    /// Changes the matrix at run time; existing contacts are filtered again.
-    void setLayersCollide(int layerA, int layerB, bool collide);
 
     /// The nearest collider, solid or trigger, on the segment from a to b, including one that
     /// contains a (reported at fraction 0, at a). Chain edges are hit from either side.

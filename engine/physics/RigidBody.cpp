@@ -147,24 +147,6 @@ void RigidBody::setKinematic(bool kinematic) {
     }
 }
 
-void RigidBody::setFixedRotation(bool fixed) {
-    fixedRotation_ = fixed;
-    if (body_ != nullptr) {
-        body_->SetFixedRotation(fixed);
-        physics_->applyMass(*this);
-    }
-}
-
-void RigidBody::setLinearDamping(float damping) {
-    if (refuse({damping, 0}, "linear damping")) {
-        return;
-    }
-    linearDamping_.value = std::max(0.0f, damping);
-    if (body_ != nullptr) {
-        body_->SetLinearDamping(linearDamping_.value);
-    }
-}
-
 Vec2 RigidBody::interpolatedPosition(float alpha) const {
     alpha = std::clamp(alpha, 0.0f, 1.0f);
     return previous_ + (current_ - previous_) * alpha;
@@ -201,7 +183,8 @@ void RigidBody::describe(TypeBuilder<RigidBody>& t) {
 
 Vec3 drawnPosition(GameObject& object, float alpha) {
     const Vec3 at = object.transform().position();
-    if (auto* body = object.getComponent<RigidBody>(); body != nullptr && body->isActiveAndEnabled()) {
+    if (auto* body = object.getComponent<RigidBody>();
+        body != nullptr && body->isActiveAndEnabled()) {
         const Vec2 p = body->interpolatedPosition(alpha);
         return {p.x, p.y, at.z};
     }

@@ -51,9 +51,7 @@ class RigidBody : public Component {
     /// A kinematic body ignores gravity, forces and impulses; turning it off lets it fall.
     void setKinematic(bool kinematic);
     bool fixedRotation() const { return fixedRotation_; }
-    void setFixedRotation(bool fixed);
     float linearDamping() const { return linearDamping_.value; }
-    void setLinearDamping(float damping);
 
     /// The pose after the latest physics step (degrees for rotation).
     Vec2 position() const { return current_; }

@@ -28,7 +28,6 @@ class SpriteRenderer : public Component {
     bool flipX() const { return flipX_; }
     void setFlipX(bool flip) { flipX_ = flip; }
     bool flipY() const { return flipY_; }
-    void setFlipY(bool flip) { flipY_ = flip; }
     bool tiled() const { return tiled_; }
     void setTiled(bool tiled) { tiled_ = tiled; }
     /// Width and height of one repeat in units (tiled mode); 0 keeps the sprite's own.

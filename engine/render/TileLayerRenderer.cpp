@@ -45,12 +45,6 @@ std::uint32_t TileLayerRenderer::tile(int col, int row) const {
     return gids_[static_cast<std::size_t>(row) * width_ + col];
 }
 
-void TileLayerRenderer::setTile(int col, int row, std::uint32_t gid) {
-    if (col >= 0 && row >= 0 && col < width_ && row < height_) {
-        gids_[static_cast<std::size_t>(row) * width_ + col] = gid;
-    }
-}
-
 Rect TileLayerRenderer::bounds(Vec2 position) const {
     const Vec2 tl = position + origin_;
     return {tl.x, tl.y - static_cast<float>(height_), tl.x + static_cast<float>(width_), tl.y};

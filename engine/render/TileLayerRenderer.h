@@ -45,16 +45,12 @@ class TileLayerRenderer : public Component {
     int width() const { return width_; }
     int height() const { return height_; }
     std::uint32_t tile(int col, int row) const;
-    void setTile(int col, int row, std::uint32_t gid);
     const std::vector<std::uint32_t>& grid() const { return gids_; }
     const std::vector<TileSetUse>& tileSets() const { return sets_; }
 
     const Color& color() const { return color_; }
-    void setColor(Color c) { color_ = c; }
     SortingLayer sortingLayer() const { return layer_; }
-    void setSortingLayer(SortingLayer layer) { layer_ = layer; }
     int order() const { return order_; }
-    void setOrder(int order) { order_ = order; }
 
     /// World bounds of the whole grid with the object at `position`.
     Rect bounds(Vec2 position) const;

@@ -19,16 +19,6 @@ void ExplosionForce::explodeHere() {
     waiting_.push_back(false);
 }
 
-void ExplosionForce::setRadius(float units) {
-    if (!(units > 0) || !std::isfinite(units)) {
-        Log::line("object '" + gameObject().name() +
-                  "': ExplosionForce: radius must be above 0; kept " +
-                  std::to_string(radius_.value));
-        return;
-    }
-    radius_.value = units;
-}
-
 void ExplosionForce::fixedUpdate() {
     // A push asked for before this step waits it out and goes into the next one.
     std::size_t due = 0;

@@ -30,11 +30,8 @@ class ExplosionForce : public Component {
     void explodeHere();
 
     float force() const { return force_; }
-    void setForce(float newtons) { force_ = newtons; }
     float radius() const { return radius_.value; }
-    void setRadius(float units);
     float upwardLift() const { return upwardLift_; }
-    void setUpwardLift(float lift) { upwardLift_ = lift; }
     /// Pushes still waiting for their step.
     int pending() const { return static_cast<int>(waiting_.size()); }
 

@@ -25,20 +25,6 @@ void ShatterEffect::onCreate() {
     checkPieces();
 }
 
-void ShatterEffect::setPieces(int minPieces, int maxPieces) {
-    minPieces_ = minPieces;
-    maxPieces_ = maxPieces;
-    checkPieces();
-}
-
-void ShatterEffect::setMass(float kg) {
-    if (!(kg > 0) || !std::isfinite(kg)) {
-        Log::line(where(*this) + ": mass must be above 0; kept " + std::to_string(mass_.value));
-        return;
-    }
-    mass_.value = kg;
-}
-
 void ShatterEffect::checkPieces() {
     auto hold = [this](int& value, const char* field) {
         const int held = std::clamp(value, fewestPieces, mostPieces);

@@ -34,13 +34,7 @@ class ShatterEffect : public Component {
 
     int minPieces() const { return minPieces_; }
     int maxPieces() const { return maxPieces_; }
-    /// Both are held within 6 to 16; a minimum above the maximum is swapped.
-    void setPieces(int minPieces, int maxPieces);
     float mass() const { return mass_.value; }
-    void setMass(float kg);
-    /// Negative times count as 0 (never).
-    void setDropCollidersAfter(float seconds) { dropAfter_.value = seconds > 0 ? seconds : 0; }
-    void setRemoveAfter(float seconds) { removeAfter_.value = seconds > 0 ? seconds : 0; }
 
     void onCreate() override;
 

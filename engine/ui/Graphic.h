@@ -14,7 +14,6 @@ class Graphic : public Component {
     const Color& color() const { return color_; }
     void setColor(const Color& color) { color_ = color; }
     bool raycastTarget() const { return raycastTarget_; }
-    void setRaycastTarget(bool target) { raycastTarget_ = target; }
 
     /// Set every frame by the widget whose target graphic this is.
     const Color& stateTint() const { return stateTint_; }

@@ -4,10 +4,6 @@
 
 namespace bb {
 
-void Image::setFillAmount(float amount) {
-    fill_.value = std::clamp(amount, 0.0f, 1.0f);
-}
-
 void Image::describe(TypeBuilder<Image>& t) {
     describeGraphic(t);
     t.field("sprite", &Image::sprite_)

@@ -19,12 +19,8 @@ class Image : public Graphic {
     const Asset<Sprite>& sprite() const { return sprite_; }
     void setSprite(Asset<Sprite> sprite) { sprite_ = std::move(sprite); }
     float fillAmount() const { return fill_.value; }
-    /// Clamped to 0..1.
-    void setFillAmount(float amount);
     bool preserveAspect() const { return preserveAspect_; }
-    void setPreserveAspect(bool preserve) { preserveAspect_ = preserve; }
     bool sliced() const { return sliced_; }
-    void setSliced(bool sliced) { sliced_ = sliced; }
 
     /// Set every frame by a button that swaps sprites by state; null shows `sprite()`.
     void setStateSprite(Asset<Sprite> sprite) { stateSprite_ = std::move(sprite); }

@@ -55,27 +55,6 @@ Color Selectable::stateColor(SelectionState state) const {
     return normalColor_;
 }
 
-void Selectable::setStateColor(SelectionState state, const Color& color) {
-    lookDirty_ = true;
-    switch (state) {
-    case SelectionState::Highlighted:
-        highlightedColor_ = color;
-        break;
-    case SelectionState::Pressed:
-        pressedColor_ = color;
-        break;
-    case SelectionState::Selected:
-        selectedColor_ = color;
-        break;
-    case SelectionState::Disabled:
-        disabledColor_ = color;
-        break;
-    case SelectionState::Normal:
-        normalColor_ = color;
-        break;
-    }
-}
-
 void Selectable::applyState(SelectionState state, Graphic* ownGraphic) {
     Graphic* graphic = target_.get();
     if (graphic == nullptr) {

@@ -35,7 +35,6 @@ class Selectable : public Component, public PointerHandler {
     bool isInteractable() const;
     /// Whether keyboard and gamepad navigation can land here.
     bool navigable() const { return navigable_; }
-    void setNavigable(bool navigable) { navigable_ = navigable; }
 
     Graphic* targetGraphic() const;
     void setTargetGraphic(Graphic* graphic);
@@ -45,7 +44,6 @@ class Selectable : public Component, public PointerHandler {
         lookDirty_ = true;
     }
     Color stateColor(SelectionState state) const;
-    void setStateColor(SelectionState state, const Color& color);
 
     /// Shows a state on the target graphic; the interface does this every frame, and only a
     /// change of state, look or target touches the graphic. `ownGraphic` is the object's own

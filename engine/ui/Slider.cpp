@@ -51,12 +51,6 @@ void Slider::setMinValue(float min) {
     apply(before, before, true);
 }
 
-void Slider::setMaxValue(float max) {
-    const float before = value();
-    max_ = max;
-    apply(before, before, true);
-}
-
 void Slider::setWholeNumbers(bool whole) {
     const float before = value();
     whole_ = whole;
@@ -72,16 +66,6 @@ float Slider::normalizedValue() const {
 
 void Slider::setNormalizedValue(float t) {
     setValue(min_ + (max_ - min_) * std::clamp(t, 0.0f, 1.0f));
-}
-
-void Slider::setFillRect(UiRect* rect) {
-    fill_ = rect;
-    updateVisuals();
-}
-
-void Slider::setHandleRect(UiRect* rect) {
-    handle_ = rect;
-    updateVisuals();
 }
 
 void Slider::updateVisuals() {

@@ -31,16 +31,13 @@ class Slider : public Selectable {
     bool wholeNumbers() const { return whole_; }
     /// Changing the range or rounding constrains the value again, notifying if it moves.
     void setMinValue(float min);
-    void setMaxValue(float max);
     void setWholeNumbers(bool whole);
     /// The value as 0..1 of the range (0 when the range is empty).
     float normalizedValue() const;
     void setNormalizedValue(float t);
 
     UiRect* fillRect() const { return fill_.get(); }
-    void setFillRect(UiRect* rect);
     UiRect* handleRect() const { return handle_.get(); }
-    void setHandleRect(UiRect* rect);
     /// Moves the fill and handle to the value.
     void updateVisuals();
 

@@ -37,14 +37,9 @@ class Text : public Graphic {
     const std::string& text() const { return text_; }
     void setText(std::string text) { text_ = std::move(text); }
     int fontSize() const { return fontSize_.value; }
-    /// At least 1.
-    void setFontSize(int size) { fontSize_.value = size < 1 ? 1 : size; }
     TextAlignment alignment() const { return alignment_; }
-    void setAlignment(TextAlignment alignment) { alignment_ = alignment; }
     bool bold() const { return bold_; }
-    void setBold(bool bold) { bold_ = bold; }
     bool wrap() const { return wrap_; }
-    void setWrap(bool wrap) { wrap_ = wrap; }
 
     /// The alignment as fractions of the rectangle: (0, 0) top left, (1, 1) bottom right.
     static Vec2 alignmentPoint(TextAlignment alignment);
