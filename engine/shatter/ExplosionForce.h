@@ -14,7 +14,7 @@ namespace bb {
 /// radius, plus `upwardLift` times that upwards (RigidBody::addExplosionForce). The first step
 /// after the call is waited out, so that fragments made at the same moment have their bodies;
 /// the push goes into the step after it. A body whose object is named `sparedName` is never
-/// pushed (the game's own hero, say).
+/// pushed.
 /// Levels keep one at the top of the hierarchy, so its local position is a world position.
 ///
 /// Data: "force" (newtons over one step, default 50), "radius" (units, default 3),
