@@ -3,8 +3,8 @@
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
+#include "game/GameplayBalance.h"
 #include "game/audio/SoundControl.h"
-#include "game/player/GameplayBalance.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
-#include "game/player/GameplayBalance.h"
+#include "game/GameplayBalance.h"
 #include "game/player/PlayerController.h"
 
 namespace bb {

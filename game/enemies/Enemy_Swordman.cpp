@@ -4,8 +4,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "game/GameplayBalance.h"
 #include "game/audio/SoundControl.h"
-#include "game/player/GameplayBalance.h"
 #include "game/player/PlayerController.h"
 
 #include <cmath>

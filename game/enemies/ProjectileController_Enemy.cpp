@@ -3,7 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
-#include "game/player/GameplayBalance.h"
+#include "game/GameplayBalance.h"
 #include "game/player/PlayerController.h"
 #include "game/player/ProjectileController.h"
 

@@ -1,5 +1,5 @@
+#include "game/GameplayBalance.h"
 #include "game/enemies/Enemy_Class.h"
-#include "game/player/GameplayBalance.h"
 #include "game/player/PlayerController.h"
 #include "tests/support/GameWorld.h"
 

@@ -3,12 +3,12 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
+#include "game/GameplayBalance.h"
 #include "game/audio/SoundControl.h"
 #include "game/enemies/Enemy_Archer.h"
 #include "game/enemies/Enemy_Snake.h"
 #include "game/enemies/Enemy_Swordman.h"
 #include "game/enemies/ProjectileController_Enemy.h"
-#include "game/player/GameplayBalance.h"
 #include "game/player/PlayerController.h"
 #include "tests/support/GameWorld.h"
 
