@@ -1,10 +1,11 @@
+#include "tests/support/IncludeLines.h"
 #include "tests/support/TestData.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The engine must build without the game: no file under engine/ includes one under game/.
@@ -14,9 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool includesGame(const std::string& line) {
-    static const std::regex pattern(R"(^\s*#\s*include\s*[<"]game/)");
-    return std::regex_search(line, pattern);
+bool includesGame(std::string_view line) {
+    return includedPath(line).starts_with("game/");
 }
 
 /// "file:line: text" for every line of the folder's sources that includes the game.
