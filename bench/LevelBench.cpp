@@ -8,6 +8,7 @@
 #include "game/level/LevelScenes.h"
 
 #include <benchmark/benchmark.h>
+#include <filesystem>
 #include <memory>
 
 namespace bb {
@@ -24,6 +25,8 @@ std::unique_ptr<World> levelWorld() {
     auto world = std::make_unique<World>(BLADEBOW_DATA_DIR, 3);
     RunOptions options;
     options.headless = true;
+    // The hero saves its revive point: keep that out of the player's own folder.
+    options.userDir = (std::filesystem::temp_directory_path() / "bladebow-bench-user").string();
     installEngineModules(*world, options, nullptr);
     addLevelSceneLoader(*world);
     std::string error;
