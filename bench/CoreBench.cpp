@@ -1,6 +1,11 @@
+#include "engine/EngineSetup.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/platform/Runner.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -138,6 +143,62 @@ void WaitingRoutinesFrame(benchmark::State& state) {
     state.counters["routines"] = static_cast<double>(world.routines().count());
 }
 BENCHMARK(WaitingRoutinesFrame)->Unit(benchmark::kMicrosecond);
+
+class Scripted : public Component {
+  public:
+    float x = 0;
+    void fixedUpdate() override { x += 0.01f; }
+    void update() override { transform().localPosition.x = x; }
+};
+
+// One frame with one physics step of 10,000 objects that each hold two components without a
+// per-frame hook, plus 50 scripted objects that have two. `engine`: a sprite and a collider
+// under the engine's headless modules (physics, drawing...); else two plain components in a
+// world without modules, which leaves the cost of the hook passes themselves.
+void HooklessFrame(benchmark::State& state, bool engine) {
+    static const bool once = [] {
+        registerEngineComponents();
+        Log::setEcho(false);
+        return true;
+    }();
+    (void)once;
+    World world(BLADEBOW_DATA_DIR);
+    std::string error;
+    Asset<Sprite> sprite;
+    if (engine) {
+        RunOptions options;
+        options.headless = true;
+        installEngineModules(world, options, nullptr);
+        sprite = world.data().assets().load<Sprite>("sprites/objects/hazards.json#lava", error);
+    }
+    for (int i = 0; i < 10000; ++i) {
+        GameObject& o = world.createObject("Block");
+        o.transform().localPosition = {static_cast<float>(i % 100), static_cast<float>(i / 100), 0};
+        if (engine) {
+            o.addComponent<SpriteRenderer>()->setSprite(sprite);
+            o.addComponent<BoxCollider>();
+        } else {
+            o.addComponent<BenchA>();
+            o.addComponent<BenchB>();
+        }
+        if (i % 200 == 0) {
+            world.createObject("Scripted").addComponent<Scripted>();
+        }
+    }
+    world.runFrame(Time::fixedDeltaTime);
+    for (auto _ : state) {
+        world.runFrame(Time::fixedDeltaTime);
+    }
+    state.counters["objects"] = static_cast<double>(world.objectCount());
+}
+void SpriteColliderFrame10k(benchmark::State& s) {
+    HooklessFrame(s, true);
+}
+void HooklessFrame10k(benchmark::State& s) {
+    HooklessFrame(s, false);
+}
+BENCHMARK(SpriteColliderFrame10k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HooklessFrame10k)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace bb
