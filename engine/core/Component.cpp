@@ -10,10 +10,10 @@ Component::~Component() {
 }
 
 Transform& Component::transform() const {
-    return object_->transform();
+    return gameObject().transform();
 }
 World& Component::world() const {
-    return object_->world();
+    return gameObject().world();
 }
 
 bool Component::isActiveAndEnabled() const {

@@ -22,7 +22,10 @@ class Component {
     Component& operator=(const Component&) = delete;
     virtual ~Component();
 
-    GameObject& gameObject() const { return *object_; }
+    GameObject& gameObject() const {
+        BB_ASSERT(object_ != nullptr, "a component used before it was added to an object");
+        return *object_;
+    }
     Transform& transform() const;
     World& world() const;
     const TypeInfo* type() const { return type_; }

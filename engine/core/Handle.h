@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Assert.h"
+
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -43,12 +45,19 @@ template <class T> class Ref {
             return static_cast<T*>(p);
         }
     }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    /// Only on a reference known to be set: test it (or use get()) first.
+    T* operator->() const { return target(); }
+    T& operator*() const { return *target(); }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& o) const { return get() == o.get(); }
 
   private:
+    T* target() const {
+        T* p = get();
+        BB_ASSERT(p != nullptr,
+                  "an empty reference was followed: its target is gone or was never set");
+        return p;
+    }
     HandleTable::Id id_{};
 };
 

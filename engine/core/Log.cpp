@@ -4,25 +4,55 @@
 
 namespace bb {
 namespace {
-std::vector<std::string>& store() {
-    static std::vector<std::string> lines;
-    return lines;
+struct Store {
+    std::deque<std::string> lines;
+    std::deque<LogLevel> levels;
+};
+Store& store() {
+    static Store s;
+    return s;
 }
 bool echoOn = true;
 } // namespace
 
-void Log::line(std::string text) {
-    if (echoOn) {
-        std::fprintf(stderr, "%s\n", text.c_str());
+std::string_view levelName(LogLevel level) {
+    switch (level) {
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
-    store().push_back(std::move(text));
+    return "info";
 }
 
-const std::vector<std::string>& Log::lines() {
-    return store();
+void Log::write(LogLevel level, std::string text) {
+    if (echoOn) {
+        if (level == LogLevel::Info) {
+            std::fprintf(stderr, "%s\n", text.c_str());
+        } else {
+            std::fprintf(stderr, "%s: %s\n", levelName(level).data(), text.c_str());
+        }
+    }
+    Store& s = store();
+    if (s.lines.size() == kept) {
+        s.lines.pop_front();
+        s.levels.pop_front();
+    }
+    s.lines.push_back(std::move(text));
+    s.levels.push_back(level);
+}
+
+const std::deque<std::string>& Log::lines() {
+    return store().lines;
+}
+const std::deque<LogLevel>& Log::levels() {
+    return store().levels;
 }
 void Log::clear() {
-    store().clear();
+    store().lines.clear();
+    store().levels.clear();
 }
 void Log::setEcho(bool echo) {
     echoOn = echo;
