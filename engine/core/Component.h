@@ -3,6 +3,8 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 
+#include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace bb {
@@ -12,6 +14,13 @@ class GameObject;
 class Transform;
 class World;
 struct TypeInfo;
+
+/// The per-frame hooks of a component class, one bit each.
+using HookMask = std::uint8_t;
+inline constexpr HookMask fixedUpdateHook = 1;
+inline constexpr HookMask updateHook = 2;
+inline constexpr HookMask lateUpdateHook = 4;
+inline constexpr HookMask allHooks = fixedUpdateHook | updateHook | lateUpdateHook;
 
 /// Base of every component. Hooks run only while the object is active in the hierarchy (and,
 /// for start and the per-frame hooks, while the component is enabled).
@@ -41,7 +50,8 @@ class Component {
     Routines::Id startRoutine(Routine routine);
     void stopAllRoutines();
 
-    // Hooks.
+    // Hooks. The world calls fixedUpdate, update and lateUpdate only on components whose class
+    // overrides them (see overriddenHooks).
     virtual void onCreate() {}
     virtual void onStart() {}
     virtual void update() {}
@@ -63,6 +73,7 @@ class Component {
     const TypeInfo* type_ = nullptr;
     HandleTable::Id handle_{};
     std::vector<Routines::Id> routines_;
+    HookMask hooks_ = allHooks;
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
@@ -70,5 +81,23 @@ class Component {
     // Whether onEnable has run without a matching onDisable.
     bool live_ = false;
 };
+
+/// The per-frame hooks T overrides, known at compile time: `&T::update` names Component's
+/// own member, and so has Component's member type, unless T or a class between overrides it.
+template <class T> constexpr HookMask overriddenHooks() {
+    static_assert(std::is_base_of_v<Component, T>);
+    using Hook = void (Component::*)();
+    HookMask mask = 0;
+    if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), Hook>) {
+        mask |= fixedUpdateHook;
+    }
+    if constexpr (!std::is_same_v<decltype(&T::update), Hook>) {
+        mask |= updateHook;
+    }
+    if constexpr (!std::is_same_v<decltype(&T::lateUpdate), Hook>) {
+        mask |= lateUpdateHook;
+    }
+    return mask;
+}
 
 } // namespace bb

@@ -1,5 +1,6 @@
 #include "engine/core/GameObject.h"
 
+#include "engine/core/Registry.h"
 #include "engine/core/World.h"
 
 #include <algorithm>
@@ -185,8 +186,18 @@ GameObject* GameObject::findChild(const std::string& name) const {
 }
 
 Component& GameObject::addComponent(std::unique_ptr<Component> component, const TypeInfo* type) {
+    BB_ASSERT(component != nullptr, "addComponent: no component given");
+    const Component& made = *component;
+    // The type's hooks stand for the component's only when it is that type exactly.
+    const bool exact = type != nullptr && type->type == std::type_index(typeid(made));
+    return attach(std::move(component), type, exact ? type->hooks : allHooks);
+}
+
+Component& GameObject::attach(std::unique_ptr<Component> component, const TypeInfo* type,
+                              HookMask hooks) {
     Component& c = *component;
     c.type_ = type;
+    c.hooks_ = hooks;
     components_.push_back(std::move(component));
     world_->registerComponent(*this, c);
     return c;

@@ -74,12 +74,14 @@ class GameObject {
     template <class T> T* getComponentInChildren() const;
     template <class T> T* addComponent();
     /// Adds a component made elsewhere (the data loader); runs onCreate if the object is live.
+    /// `type` is the component's own registered type, or null.
     Component& addComponent(std::unique_ptr<Component> component, const TypeInfo* type);
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   private:
     friend class World;
     friend class Component;
+    Component& attach(std::unique_ptr<Component> component, const TypeInfo* type, HookMask hooks);
     void refreshActiveInHierarchy(bool parentActive);
     void detachFromParent();
 
@@ -141,7 +143,7 @@ const TypeInfo* registeredType(std::type_index type);
 template <class T> T* GameObject::addComponent() {
     auto component = std::make_unique<T>();
     T* raw = component.get();
-    addComponent(std::move(component), registeredType(std::type_index(typeid(T))));
+    attach(std::move(component), registeredType(std::type_index(typeid(T))), overriddenHooks<T>());
     return raw;
 }
 } // namespace bb

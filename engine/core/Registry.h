@@ -31,6 +31,8 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> create;
     std::map<std::string, FieldInfo, std::less<>> fields;
     std::map<std::string, std::function<void(Component&)>, std::less<>> operations;
+    /// The per-frame hooks the type overrides (see overriddenHooks).
+    HookMask hooks = allHooks;
 
     const FieldInfo* field(std::string_view n) const {
         auto it = fields.find(n);
@@ -74,6 +76,7 @@ class Registry {
         auto info = std::make_unique<TypeInfo>();
         info->name = name;
         info->type = std::type_index(typeid(T));
+        info->hooks = overriddenHooks<T>();
         (info->bases.push_back(std::type_index(typeid(Bases))), ...);
         if constexpr (std::is_default_constructible_v<T>) {
             info->create = [] { return std::make_unique<T>(); };

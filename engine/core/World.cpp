@@ -23,6 +23,7 @@ World::~World() {
         destroyNow(*objects_.back());
     }
     purgeDestroyed();
+    moduleCache_.clear();
     modules_.clear();
 }
 
@@ -88,7 +89,11 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
 void World::registerComponent(GameObject& owner, Component& c) {
     c.object_ = &owner;
     c.handle_ = HandleTable::acquire(&c);
-    components_.push_back(&c);
+    for (HookList* list : {&fixedUpdates_, &updates_, &lateUpdates_}) {
+        if ((c.hooks_ & list->bit) != 0) {
+            list->components.push_back(&c);
+        }
+    }
     indexComponent(c);
     if (loadDepth_ == 0 && owner.activeInHierarchy_) {
         c.created_ = true;
@@ -288,7 +293,9 @@ void World::purgeDestroyed() {
     for (auto& [type, list] : byType_) {
         std::erase_if(list, deadComponent);
     }
-    std::erase_if(components_, deadComponent);
+    for (HookList* list : {&fixedUpdates_, &updates_, &lateUpdates_}) {
+        std::erase_if(list->components, deadComponent);
+    }
     for (const auto& o : objects_) {
         std::erase_if(o->components_,
                       [](const std::unique_ptr<Component>& c) { return c->destroying_; });
@@ -520,20 +527,31 @@ void World::applyPendingScene() {
 
 void World::addModule(std::unique_ptr<EngineModule> module) {
     modules_.push_back(std::move(module));
+    // A type asked for before may now have its module.
+    moduleCache_.clear();
 }
 
-void World::callHook(void (Component::*hook)()) {
+void World::callHook(HookList& list) {
     ++hookPasses_;
-    const std::size_t count = components_.size();
+    // Components added during the pass wait for the next; destroyed ones stay in the list,
+    // marked, until purgeDestroyed runs after the pass.
+    const std::size_t count = list.components.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = list.components[i];
         if (c->started_ && c->live_ && c->isActiveAndEnabled()) {
-            (c->*hook)();
+            (c->*list.hook)();
         }
     }
     --hookPasses_;
 }
 
+// The frame: gather input (the modules' beginFrame), then the physics steps this frame's time
+// counts (each: pending starts, the every-step hooks, then the simulation and its contact
+// reports; steps still counted stop once the time scale falls to 0, as when a step opens a
+// pause), then user-interface events, the every-frame hooks, timed routines that are due,
+// animators and the events of their clips, the late hooks, the camera, drawing, and last the
+// destructions deferred to the frame's end. A scene requested during the frame replaces the
+// current one at the start of the next.
 void World::runFrame(float unscaledSeconds) {
     applyPendingScene();
     for (auto& m : modules_) {
@@ -545,7 +563,7 @@ void World::runFrame(float unscaledSeconds) {
     for (int i = 0; i < steps && time_.timeScale() > 0; ++i) {
         time_.inPhysicsStep_ = true;
         runPendingStarts();
-        callHook(&Component::fixedUpdate);
+        callHook(fixedUpdates_);
         for (auto& m : modules_) {
             m->physicsStep(Time::fixedDeltaTime);
         }
@@ -555,12 +573,12 @@ void World::runFrame(float unscaledSeconds) {
         m->userInterface();
     }
     runPendingStarts();
-    callHook(&Component::update);
+    callHook(updates_);
     routines_.resumeDue();
     for (auto& m : modules_) {
         m->animate(time_.deltaTime());
     }
-    callHook(&Component::lateUpdate);
+    callHook(lateUpdates_);
     for (auto& m : modules_) {
         m->camera();
     }

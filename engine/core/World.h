@@ -78,11 +78,14 @@ class World {
     void addSceneLoader(std::string extension, SceneFileLoader loader);
 
     // The frame loop.
+    /// One frame of the loop; its order is told at the definition.
     void runFrame(float unscaledSeconds);
     /// Asks the application to end after this frame.
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
     void addModule(std::unique_ptr<EngineModule> module);
+    /// The module of type M (or derived from it), or null. Cached per type after the first
+    /// call, so code may ask for it every frame.
     template <class M> M* module() const;
 
     /// A scene file (".json") or a template by name, checked once and cached. Null with an
@@ -129,7 +132,17 @@ class World {
     void processDestroyQueue();
     void applyPendingScene();
     bool buildScene(const std::string& file, std::string& error);
-    void callHook(void (Component::*hook)());
+    /// The components that override one per-frame hook, in creation order.
+    struct HookList {
+        HookMask bit;
+        void (Component::*hook)();
+        std::vector<Component*> components;
+    };
+    void callHook(HookList& list);
+    template <class M> static const void* moduleKey() {
+        static const char key = 0;
+        return &key;
+    }
     std::shared_ptr<const Blueprint> cachedBlueprint(const std::string& file, std::string& error,
                                                      int depth, bool oneRoot);
 
@@ -138,7 +151,9 @@ class World {
     Random random_;
     Routines routines_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> components_;
+    HookList fixedUpdates_{fixedUpdateHook, &Component::fixedUpdate, {}};
+    HookList updates_{updateHook, &Component::update, {}};
+    HookList lateUpdates_{lateUpdateHook, &Component::lateUpdate, {}};
     std::unordered_map<std::string, std::vector<GameObject*>> byName_;
     std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
     std::unordered_map<std::type_index, std::vector<Component*>> byType_;
@@ -148,6 +163,7 @@ class World {
     std::priority_queue<DelayedDestroy, std::vector<DelayedDestroy>, std::greater<>> delayed_;
     std::uint64_t delayedOrder_ = 0;
     std::vector<std::unique_ptr<EngineModule>> modules_;
+    mutable std::vector<std::pair<const void*, void*>> moduleCache_; // moduleKey<M>, M*
     std::vector<std::string> buildList_;
     std::unordered_map<std::string, SceneFileLoader> sceneLoaders_;
     int activeScene_ = -1;
@@ -192,12 +208,20 @@ template <class T> std::vector<T*> World::findObjectsOfType() const {
 }
 
 template <class M> M* World::module() const {
-    for (const auto& m : modules_) {
-        if (auto* found = dynamic_cast<M*>(m.get())) {
-            return found;
+    const void* key = moduleKey<M>();
+    for (const auto& [k, m] : moduleCache_) {
+        if (k == key) {
+            return static_cast<M*>(m);
         }
     }
-    return nullptr;
+    M* found = nullptr;
+    for (const auto& m : modules_) {
+        if ((found = dynamic_cast<M*>(m.get())) != nullptr) {
+            break;
+        }
+    }
+    moduleCache_.emplace_back(key, found);
+    return found;
 }
 
 template <class T> std::vector<T*> World::findObjectsOfTypeIncludingInactive() const {
