@@ -54,6 +54,7 @@ void registerEngineComponents() {
     registerAnimationComponents();
     registerUiComponents();
     registerShatterComponents();
+    registerLocalisationComponents();
 }
 
 void installEngineModules(World& world, const RunOptions& options, Window* window) {

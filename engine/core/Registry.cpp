@@ -3,7 +3,31 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
+#include <algorithm>
+#include <stdexcept>
+
+#if __has_include(<cxxabi.h>)
+#include <cstdlib>
+#include <cxxabi.h>
+#endif
+
 namespace bb {
+
+namespace {
+// The C++ name of a type that has no registered name yet.
+std::string cppName(std::type_index type) {
+#if __has_include(<cxxabi.h>)
+    int status = 0;
+    char* plain = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    if (status == 0 && plain != nullptr) {
+        std::string name(plain);
+        std::free(plain);
+        return name;
+    }
+#endif
+    return type.name();
+}
+} // namespace
 
 Registry& Registry::global() {
     static Registry registry;
@@ -18,11 +42,23 @@ TypeInfo& Registry::insert(std::unique_ptr<TypeInfo> info) {
 }
 
 void Registry::inheritFrom(TypeInfo& info, std::type_index base) const {
-    if (const TypeInfo* b = find(base)) {
-        info.fields.insert(b->fields.begin(), b->fields.end());
-        info.operations.insert(b->operations.begin(), b->operations.end());
-        info.bases.insert(info.bases.end(), b->bases.begin(), b->bases.end());
+    const TypeInfo* b = find(base);
+    if (b == nullptr) {
+        throw std::logic_error("component type '" + info.name + "' is registered with the base " +
+                               cppName(base) +
+                               ", which is not registered yet: register the base first");
     }
+    info.fields.insert(b->fields.begin(), b->fields.end());
+    info.operations.insert(b->operations.begin(), b->operations.end());
+    info.valueOperations.insert(b->valueOperations.begin(), b->valueOperations.end());
+    // Once each, so that two bases sharing one do not list a component twice in its searches.
+    auto addBase = [&info](std::type_index t) {
+        if (std::find(info.bases.begin(), info.bases.end(), t) == info.bases.end()) {
+            info.bases.push_back(t);
+        }
+    };
+    addBase(base);
+    std::for_each(b->bases.begin(), b->bases.end(), addBase);
 }
 
 const TypeInfo* Registry::find(std::string_view name) const {

@@ -1,6 +1,7 @@
 #include "engine/l10n/Localisation.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/l10n/LocalisedLabel.h"
 
@@ -44,6 +45,14 @@ void appendInnerText(const pugi::xml_node& node, std::string& out) {
 }
 
 } // namespace
+
+void registerLocalisationComponents() {
+    static const bool once = [] {
+        Registry::global().add<LocalisedLabel>("LocalisedLabel");
+        return true;
+    }();
+    (void)once;
+}
 
 Localisation::Localisation(World& world, std::string file)
     : world_(world), file_(std::move(file)) {}

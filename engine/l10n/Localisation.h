@@ -51,4 +51,7 @@ class Localisation : public EngineModule {
     std::unordered_map<std::string, std::string> texts_;
 };
 
+/// Registers LocalisedLabel, the base of the game's labels.
+void registerLocalisationComponents();
+
 } // namespace bb

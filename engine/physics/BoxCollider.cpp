@@ -35,7 +35,6 @@ void BoxCollider::makeShapes(const ShapeMap& map, const ShapeSink& add) {
 }
 
 void BoxCollider::describe(TypeBuilder<BoxCollider>& t) {
-    describeCommon(t);
     t.field("size", &BoxCollider::size_);
 }
 

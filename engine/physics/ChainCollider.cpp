@@ -52,7 +52,6 @@ void ChainCollider::makeShapes(const ShapeMap& map, const ShapeSink& add) {
 }
 
 void ChainCollider::describe(TypeBuilder<ChainCollider>& t) {
-    describeCommon(t);
     t.field("points", &ChainCollider::points_).field("loop", &ChainCollider::loop_);
 }
 

@@ -20,7 +20,6 @@ void CircleCollider::makeShapes(const ShapeMap& map, const ShapeSink& add) {
 }
 
 void CircleCollider::describe(TypeBuilder<CircleCollider>& t) {
-    describeCommon(t);
     t.field("radius", &CircleCollider::radius_);
 }
 

@@ -28,6 +28,14 @@ bool ShapeMap::near(const ShapeMap& o) const {
 
 Collider::Collider() : serial_(nextSerial++) {}
 
+void Collider::describe(TypeBuilder<Collider>& t) {
+    t.field("isTrigger", &Collider::isTrigger_)
+        .field("offset", &Collider::offset_)
+        .field("friction", &Collider::friction_)
+        .field("restitution", &Collider::restitution_)
+        .field("slidesOnWalls", &Collider::slidesOnWalls_);
+}
+
 void Collider::shapeChanged() {
     if (physics_ != nullptr && slot_ != noSlot) {
         physics_->markDirty(*this);

@@ -57,6 +57,9 @@ class Collider : public Component {
     void onEnable() override;
     void onDisable() override;
 
+    /// The fields every collider has; the derived types take them from the registry.
+    static void describe(TypeBuilder<Collider>& t);
+
   protected:
     using ShapeSink = std::function<void(const b2Shape&)>;
     /// Emits the shapes in body space through `map`. A shape that degenerates at this scale is
@@ -67,14 +70,6 @@ class Collider : public Component {
     /// One log line per collider and problem, naming the object, the type and the field (none
     /// for a problem of the object itself).
     void warnOnce(const std::string& field, const std::string& problem);
-
-    template <class T> static void describeCommon(TypeBuilder<T>& t) {
-        t.template field<bool>("isTrigger", &Collider::isTrigger_)
-            .template field<Vec2>("offset", &Collider::offset_)
-            .template field<NonNegativeFloat>("friction", &Collider::friction_)
-            .template field<NonNegativeFloat>("restitution", &Collider::restitution_)
-            .template field<bool>("slidesOnWalls", &Collider::slidesOnWalls_);
-    }
 
   private:
     friend class PhysicsWorld;

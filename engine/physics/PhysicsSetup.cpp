@@ -14,6 +14,7 @@ void registerPhysicsComponents() {
     static const bool once = [] {
         Registry& r = Registry::global();
         r.add<RigidBody>("RigidBody");
+        r.add<Collider>("Collider");
         r.add<BoxCollider, Collider>("BoxCollider");
         r.add<CircleCollider, Collider>("CircleCollider");
         r.add<PolygonCollider, Collider>("PolygonCollider");

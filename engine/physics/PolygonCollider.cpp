@@ -43,7 +43,6 @@ void PolygonCollider::makeShapes(const ShapeMap& map, const ShapeSink& add) {
 }
 
 void PolygonCollider::describe(TypeBuilder<PolygonCollider>& t) {
-    describeCommon(t);
     t.field("points", &PolygonCollider::points_);
 }
 

@@ -13,7 +13,6 @@ bool Button::press() {
 }
 
 void Button::describe(TypeBuilder<Button>& t) {
-    describeSelectable(t);
     t.field("onClick", &Button::onClick);
 }
 

@@ -24,15 +24,13 @@ class Graphic : public Component {
                 color_.a * stateTint_.a};
     }
 
+    /// The fields every graphic has; the derived types take them from the registry.
+    static void describe(TypeBuilder<Graphic>& t) {
+        t.field("color", &Graphic::color_).field("raycastTarget", &Graphic::raycastTarget_);
+    }
+
   protected:
     explicit Graphic(bool raycastTarget) : raycastTarget_(raycastTarget) {}
-
-    /// Registers the fields every graphic has.
-    template <class T> static void describeGraphic(TypeBuilder<T>& t) {
-        t.template field<Color>("color", static_cast<Color T::*>(&Graphic::color_))
-            .template field<bool>("raycastTarget",
-                                  static_cast<bool T::*>(&Graphic::raycastTarget_));
-    }
 
   private:
     Color color_{};

@@ -5,7 +5,6 @@
 namespace bb {
 
 void Image::describe(TypeBuilder<Image>& t) {
-    describeGraphic(t);
     t.field("sprite", &Image::sprite_)
         .field("fillAmount", &Image::fill_)
         .field("preserveAspect", &Image::preserveAspect_)

@@ -14,6 +14,22 @@ void FieldCodec<UiTransition>::read(const Json& v, UiTransition& out, LoadContex
                   {"spriteSwap", UiTransition::SpriteSwap}});
 }
 
+void Selectable::describe(TypeBuilder<Selectable>& t) {
+    t.field("interactable", &Selectable::interactable_)
+        .field("navigable", &Selectable::navigable_)
+        .field("transition", &Selectable::transition_)
+        .field("targetGraphic", &Selectable::target_)
+        .field("normalColor", &Selectable::normalColor_)
+        .field("highlightedColor", &Selectable::highlightedColor_)
+        .field("pressedColor", &Selectable::pressedColor_)
+        .field("selectedColor", &Selectable::selectedColor_)
+        .field("disabledColor", &Selectable::disabledColor_)
+        .field("highlightedSprite", &Selectable::highlightedSprite_)
+        .field("pressedSprite", &Selectable::pressedSprite_)
+        .field("selectedSprite", &Selectable::selectedSprite_)
+        .field("disabledSprite", &Selectable::disabledSprite_);
+}
+
 bool Selectable::isInteractable() const {
     if (!interactable_ || !isActiveAndEnabled()) {
         return false;

@@ -57,27 +57,13 @@ class Selectable : public Component, public PointerHandler {
     /// Submit (Enter, Space, gamepad south) while this is selected.
     virtual void onSubmit() {}
 
-  protected:
-    bool targetGraphicSet() const { return static_cast<bool>(target_); }
+    /// The fields every widget has; the derived types take them from the registry.
+    static void describe(TypeBuilder<Selectable>& t);
 
-    template <class T> static void describeSelectable(TypeBuilder<T>& t) {
-        auto f = [&t]<class F>(const char* name, F Selectable::*member) {
-            t.template field<F>(name, static_cast<F T::*>(member));
-        };
-        f("interactable", &Selectable::interactable_);
-        f("navigable", &Selectable::navigable_);
-        f("transition", &Selectable::transition_);
-        f("targetGraphic", &Selectable::target_);
-        f("normalColor", &Selectable::normalColor_);
-        f("highlightedColor", &Selectable::highlightedColor_);
-        f("pressedColor", &Selectable::pressedColor_);
-        f("selectedColor", &Selectable::selectedColor_);
-        f("disabledColor", &Selectable::disabledColor_);
-        f("highlightedSprite", &Selectable::highlightedSprite_);
-        f("pressedSprite", &Selectable::pressedSprite_);
-        f("selectedSprite", &Selectable::selectedSprite_);
-        f("disabledSprite", &Selectable::disabledSprite_);
-    }
+  protected:
+    // Only buttons and sliders are placed.
+    Selectable() = default;
+    bool targetGraphicSet() const { return static_cast<bool>(target_); }
 
   private:
     bool interactable_ = true;

@@ -131,7 +131,6 @@ bool Slider::onNavigate(Vec2 direction) {
 }
 
 void Slider::describe(TypeBuilder<Slider>& t) {
-    describeSelectable(t);
     t.field("minValue", &Slider::min_)
         .field("maxValue", &Slider::max_)
         .field("value", &Slider::value_)

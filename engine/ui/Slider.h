@@ -12,7 +12,7 @@ namespace bb {
 /// or 1 for whole numbers), and from code. Every change of the value, and only a change,
 /// notifies onValueChanged: listeners from code get the new value; data bindings
 /// "onValueChanged": [{"target": "<object id>", "call": "SetMusicVolume"}] call the target's
-/// operation taking a number (ValueOperations) with it, or else its parameterless one.
+/// operation taking a number with it, or else its parameterless one.
 ///
 /// The fill's rectangle gets anchors x 0..value and the handle's anchors x value..value
 /// (value as 0..1 of the range), both inside their parents; the handle's parent (else the

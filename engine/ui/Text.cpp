@@ -22,7 +22,6 @@ Vec2 Text::alignmentPoint(TextAlignment alignment) {
 }
 
 void Text::describe(TypeBuilder<Text>& t) {
-    describeGraphic(t);
     t.field("text", &Text::text_)
         .field("fontSize", &Text::fontSize_)
         .field("alignment", &Text::alignment_)

@@ -17,8 +17,10 @@ void registerUiComponents() {
         r.add<Canvas>("Canvas");
         r.add<UiRect>("UiRect");
         r.add<CanvasGroup>("CanvasGroup");
+        r.add<Graphic>("Graphic");
         r.add<Image, Graphic>("Image");
         r.add<Text, Graphic>("Text");
+        r.add<Selectable>("Selectable");
         r.add<Button, Selectable>("Button");
         r.add<Slider, Selectable>("Slider");
         r.add<EventSystem>("EventSystem");

@@ -145,7 +145,9 @@ void UiValueEvent::invoke(float value, std::string_view caller) {
         }
         bool called = false;
         for (Component* c : components) {
-            if (const ValueOperations::Call* op = ValueOperations::find(*c, call)) {
+            const ValueOperation* op =
+                c->type() != nullptr ? c->type()->valueOperation(call) : nullptr;
+            if (op != nullptr) {
                 (*op)(*c, value);
                 called = true;
             }
@@ -165,36 +167,6 @@ void UiValueEvent::invoke(float value, std::string_view caller) {
 }
 
 // ---- operations ----
-
-std::map<std::type_index, std::map<std::string, ValueOperations::Call, std::less<>>>&
-ValueOperations::table() {
-    static std::map<std::type_index, std::map<std::string, Call, std::less<>>> ops;
-    return ops;
-}
-
-const ValueOperations::Call* ValueOperations::find(const Component& component,
-                                                   std::string_view name) {
-    auto& ops = table();
-    auto lookup = [&](std::type_index type) -> const Call* {
-        auto it = ops.find(type);
-        if (it == ops.end()) {
-            return nullptr;
-        }
-        auto op = it->second.find(name);
-        return op == it->second.end() ? nullptr : &op->second;
-    };
-    if (const Call* own = lookup(std::type_index(typeid(component)))) {
-        return own;
-    }
-    if (component.type() != nullptr) {
-        for (const auto& base : component.type()->bases) {
-            if (const Call* inherited = lookup(base)) {
-                return inherited;
-            }
-        }
-    }
-    return nullptr;
-}
 
 bool hasOperation(const GameObject& object, std::string_view name) {
     for (const auto& c : object.components()) {

@@ -4,10 +4,8 @@
 #include "engine/core/Handle.h"
 
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 namespace bb {
@@ -50,8 +48,8 @@ class UiEvent {
 };
 
 /// Listeners of a value change (a slider). A binding calls the target's operation with the
-/// value when the target has one taking a number (see addValueOperation), else its
-/// parameterless operation of that name.
+/// value when the target's type registered one taking a number (TypeBuilder::operation with
+/// a `void(float)` method), else its parameterless operation of that name.
 class UiValueEvent {
   public:
     using Listener = std::function<void(float)>;
@@ -72,25 +70,6 @@ class UiValueEvent {
     std::vector<UiBinding> bindings_;
     std::vector<std::pair<Id, Listener>> listeners_;
     Id next_ = 1;
-};
-
-/// Operations taking one number, which slider bindings call with the slider's value
-/// (a settings panel's `SetMusicVolume(float)`). Registered next to the type's
-/// parameterless operations, usually in its describe().
-class ValueOperations {
-  public:
-    using Call = std::function<void(Component&, float)>;
-
-    template <class T, class R> static void add(const std::string& name, R (T::*method)(float)) {
-        table()[std::type_index(typeid(T))][name] = [method](Component& c, float v) {
-            (static_cast<T&>(c).*method)(v);
-        };
-    }
-    /// The operation of this name for the component's type or one of its registered bases.
-    static const Call* find(const Component& component, std::string_view name);
-
-  private:
-    static std::map<std::type_index, std::map<std::string, Call, std::less<>>>& table();
 };
 
 /// Whether some component of the object has a parameterless operation of this name.

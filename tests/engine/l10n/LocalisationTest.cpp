@@ -44,6 +44,7 @@ class LocalisationStore : public ::testing::Test {
   protected:
     void SetUp() override {
         static const bool once = [] {
+            registerLocalisationComponents();
             Registry::global().add<KeyLabel, LocalisedLabel>("KeyLabel");
             return true;
         }();

@@ -49,8 +49,7 @@ class Counter : public Component {
     void Hit() { ++hits; }
     void Take(float v) { taken.push_back(v); }
     static void describe(TypeBuilder<Counter>& t) {
-        t.operation("Hit", &Counter::Hit);
-        ValueOperations::add("Take", &Counter::Take);
+        t.operation("Hit", &Counter::Hit).operation("Take", &Counter::Take);
     }
 };
 
