@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 
+#include <array>
 #include <cstdio>
 
 namespace bb {
@@ -16,15 +17,8 @@ bool echoOn = true;
 } // namespace
 
 std::string_view levelName(LogLevel level) {
-    switch (level) {
-    case LogLevel::Info:
-        return "info";
-    case LogLevel::Warning:
-        return "warning";
-    case LogLevel::Error:
-        return "error";
-    }
-    return "info";
+    static constexpr std::array<std::string_view, 3> names{"info", "warning", "error"};
+    return names[static_cast<std::size_t>(level)];
 }
 
 void Log::write(LogLevel level, std::string text) {
