@@ -35,6 +35,15 @@ Registry& Registry::global() {
 }
 
 TypeInfo& Registry::insert(std::unique_ptr<TypeInfo> info) {
+    if (auto it = byName_.find(info->name); it != byName_.end()) {
+        // Live components point at their type's entry: it is never replaced.
+        if (it->second->type != info->type) {
+            throw std::logic_error("component type name '" + info->name + "' is registered for " +
+                                   cppName(it->second->type) + " and cannot name " +
+                                   cppName(info->type) + " too");
+        }
+        return *it->second;
+    }
     TypeInfo& ref = *info;
     byType_[ref.type] = &ref;
     byName_[ref.name] = std::move(info);

@@ -95,7 +95,8 @@ class Registry {
   public:
     static Registry& global();
 
-    /// Registers T under a name; Bases are its registered base classes. Calls T::describe if T
+    /// Registers T under a name; Bases are its registered base classes. A name already taken by
+    /// another type throws; by T itself, the entry stays. Calls T::describe if T
     /// has one: `static void describe(TypeBuilder<T>&)`.
     template <class T, class... Bases> TypeBuilder<T> add(const std::string& name) {
         static_assert((std::is_base_of_v<Bases, T> && ...), "a base must be a base class of T");

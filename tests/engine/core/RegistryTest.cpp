@@ -51,6 +51,16 @@ void registerDials() {
     (void)once;
 }
 
+TEST(Registry, ANameIsNeverTakenOverAndAddingAKindAgainKeepsItsEntry) {
+    registerDials();
+    const TypeInfo* dial = Registry::global().find("Dial");
+    ASSERT_NE(dial, nullptr);
+    Registry::global().add<Dial>("Dial");
+    EXPECT_EQ(Registry::global().find("Dial"), dial) << "live components point at the entry";
+    EXPECT_THROW(Registry::global().add<LateBase>("Dial"), std::logic_error);
+    EXPECT_EQ(Registry::global().find("Dial"), dial);
+}
+
 TEST(Registry, AKindAddedBeforeItsBaseIsRefusedNamingBoth) {
     try {
         Registry::global().add<LateChild, LateBase>("LateChild");
