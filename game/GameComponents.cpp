@@ -9,9 +9,14 @@
 #include "game/enemies/Enemy_Swordman.h"
 #include "game/enemies/PatrolEnemy.h"
 #include "game/enemies/ProjectileController_Enemy.h"
+#include "game/level/BombScript.h"
+#include "game/level/CannonProjectile.h"
+#include "game/level/CannonScript.h"
 #include "game/level/DeathZoneScript.h"
 #include "game/level/DestroyEffect.h"
+#include "game/level/FireDamager.h"
 #include "game/level/SplashOnEntry.h"
+#include "game/level/TrapScript_Newer.h"
 #include "game/player/CameraFollow.h"
 #include "game/player/MyAxisController.h"
 #include "game/player/ParallaxEffect.h"
@@ -34,6 +39,11 @@ void registerGameComponents() {
         r.add<DestroyEffect>("DestroyEffect");
         r.add<DeathZoneScript>("DeathZoneScript");
         r.add<SplashOnEntry>("SplashOnEntry");
+        r.add<FireDamager>("FireDamager");
+        r.add<TrapScript_Newer>("TrapScript_Newer");
+        r.add<BombScript>("BombScript");
+        r.add<CannonScript>("CannonScript");
+        r.add<CannonProjectile>("CannonProjectile");
         r.add<MyAxisController>("MyAxisController");
         r.add<LeftButton>("LeftButton");
         r.add<RightButton>("RightButton");

@@ -3,23 +3,19 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "game/enemies/Enemy_Class.h"
-#include "game/player/PlayerController.h"
 
 namespace bb {
 
 DeathZoneScript::DeathZoneScript() : givendeathdamage(5000.0f) {}
 
 void DeathZoneScript::onStart() {
-    player = world().findObjectOfType<PlayerController>();
+    player.findHero(*this);
 }
 
 void DeathZoneScript::onTriggerEnter(Collider& other) {
     GameObject& target = other.gameObject();
-    if (target.compareTag("Player")) {
-        // Whichever hero collider fell in, the one hero is the one hurt.
-        if (player) {
-            player->Damage(givendeathdamage, &gameObject());
-        }
+    if (HeroHazard::isHero(other)) {
+        player.hurt(givendeathdamage, *this);
         return;
     }
     if (target.compareTag("Enemy")) {

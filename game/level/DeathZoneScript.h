@@ -1,10 +1,9 @@
 #pragma once
 
 #include "engine/core/Registry.h"
+#include "game/level/HeroHazard.h"
 
 namespace bb {
-
-class PlayerController;
 
 /// A pit's floor, water or lava: whatever falls in dies. The hero gets the zone's own object
 /// as the cause, tagged "DeathZone", so that it dies without the dying animation and moan;
@@ -17,7 +16,7 @@ class DeathZoneScript : public Component {
     void onTriggerEnter(Collider& other) override;
 
   private:
-    Ref<PlayerController> player;
+    HeroHazard player;
     float givendeathdamage;
 };
 
