@@ -12,9 +12,14 @@
 #include "game/level/BombScript.h"
 #include "game/level/CannonProjectile.h"
 #include "game/level/CannonScript.h"
+#include "game/level/Chest_Behaviour.h"
 #include "game/level/DeathZoneScript.h"
 #include "game/level/DestroyEffect.h"
 #include "game/level/FireDamager.h"
+#include "game/level/PickUp_Brilliant.h"
+#include "game/level/PickUp_Coin.h"
+#include "game/level/PickUp_Health.h"
+#include "game/level/Pickups.h"
 #include "game/level/SplashOnEntry.h"
 #include "game/level/TrapScript_Newer.h"
 #include "game/player/CameraFollow.h"
@@ -44,6 +49,7 @@ void registerGameComponents() {
         r.add<BombScript>("BombScript");
         r.add<CannonScript>("CannonScript");
         r.add<CannonProjectile>("CannonProjectile");
+        r.add<Chest_Behaviour>("Chest_Behaviour");
         r.add<MyAxisController>("MyAxisController");
         r.add<LeftButton>("LeftButton");
         r.add<RightButton>("RightButton");
@@ -56,6 +62,10 @@ void registerGameComponents() {
         r.add<Enemy_Swordman, PatrolEnemy>("Enemy_Swordman");
         r.add<Enemy_Archer, PatrolEnemy>("Enemy_Archer");
         r.add<Enemy_Snake, PatrolEnemy>("Enemy_Snake");
+        r.add<Pickups>("Pickups");
+        r.add<PickUp_Coin, Pickups>("PickUp_Coin");
+        r.add<PickUp_Brilliant, Pickups>("PickUp_Brilliant");
+        r.add<PickUp_Health, Pickups>("PickUp_Health");
         r.add<ProjectileController_Enemy>("ProjectileController_Enemy");
         r.add<EnemyInsanstiate>("EnemyInsanstiate");
         r.add<SoundControl>("SoundControl");

@@ -17,28 +17,10 @@
 namespace bb::test {
 namespace {
 
-/// The hero strikes whatever carries a component registered as "Chest_Behaviour"; this one
-/// only counts the openings.
-class ChestStandIn : public Component {
-  public:
-    int opened = 0;
-    void PlayOpenAnim() { ++opened; }
-    static void describe(TypeBuilder<ChestStandIn>& t) {
-        t.operation("PlayOpenAnim", &ChestStandIn::PlayOpenAnim);
-    }
-};
-
-void registerChestStandIn() {
-    if (Registry::global().find("Chest_Behaviour") == nullptr) {
-        Registry::global().add<ChestStandIn>("Chest_Behaviour");
-    }
-}
-
 /// A hero standing at x 0 on flat ground, with the level's HUD and pause panel.
 struct Arena {
     Arena() {
         registerTestEnemies();
-        registerChestStandIn();
         game.ground(-40, 40, 0);
         hero = game.world.instantiate(TemplateRef{"Hero"}, {})->getComponent<PlayerController>();
         game.frames(30);
@@ -60,11 +42,9 @@ struct Arena {
         e->health = GameplayBalance::Health_Enemy_Swordman;
         return *e;
     }
-    ChestStandIn& chest(float x) {
-        const TypeInfo* type = Registry::global().find(std::type_index(typeid(ChestStandIn)));
-        EXPECT_TRUE(type != nullptr && type->name == "Chest_Behaviour")
-            << "the game has its own chest now: strike one of those here";
-        return *box("Chest", x, 0.2f, "Pickups", "Untagged").addComponent<ChestStandIn>();
+    /// The level's chest, standing on the ground at x.
+    Animator& chest(float x) {
+        return *game.world.instantiate(TemplateRef{"Chest"}, {x, 0, 0})->getComponent<Animator>();
     }
     ProjectileController* arrow() { return game.world.findObjectOfType<ProjectileController>(); }
     void seconds(float s) { game.frames(static_cast<int>(std::lround(s * 60))); }
@@ -237,14 +217,14 @@ TEST(HeroSword, OneStrikeHurtsTheFirstEnemyOnItsSegmentAndOpensAChest) {
             near = &a.enemy("Near", 0.8f, 0.2f, first == "enemy" ? "Enemy" : "Untagged");
         }
         WalkingEnemy& farther = a.enemy("Farther", 1.35f);
-        ChestStandIn& chest = a.chest(1.1f);
+        Animator& chest = a.chest(1.1f);
         a.hero->Attack(); // the attack animation strikes at its hit frame
         a.seconds(0.5f);
         if (near != nullptr) {
             EXPECT_EQ(near->hits, c.firstHits) << c.first;
         }
         EXPECT_EQ(farther.hits, c.fartherHits) << c.first;
-        EXPECT_EQ(chest.opened, 1) << c.first;
+        EXPECT_EQ(chest.currentStateName(0), "Open") << c.first;
     }
 }
 
