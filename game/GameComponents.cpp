@@ -20,6 +20,8 @@
 #include "game/level/PickUp_Coin.h"
 #include "game/level/PickUp_Health.h"
 #include "game/level/Pickups.h"
+#include "game/level/SavePoint_SoundEffect.h"
+#include "game/level/SavePositionPoint.h"
 #include "game/level/SplashOnEntry.h"
 #include "game/level/TrapScript_Newer.h"
 #include "game/player/CameraFollow.h"
@@ -50,6 +52,8 @@ void registerGameComponents() {
         r.add<CannonScript>("CannonScript");
         r.add<CannonProjectile>("CannonProjectile");
         r.add<Chest_Behaviour>("Chest_Behaviour");
+        r.add<SavePositionPoint>("SavePositionPoint");
+        r.add<SavePoint_SoundEffect>("SavePoint_SoundEffect");
         r.add<MyAxisController>("MyAxisController");
         r.add<LeftButton>("LeftButton");
         r.add<RightButton>("RightButton");
