@@ -2,9 +2,12 @@
 
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Runner.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "game/enemies/Enemy_Class.h"
+#include "game/level/Chest_Behaviour.h"
 #include "game/player/PlayerController.h"
+#include "game/progress/SaveSystem.h"
 
 namespace bb {
 
@@ -46,6 +49,25 @@ Json enemiesReport(World& world) {
     return list;
 }
 
+// Coins still to take, the revive point the hero would come back at, and every chest.
+Json levelReport(World& world) {
+    Json checkpoint = nullptr;
+    if (Prefs* prefs = world.module<Prefs>();
+        prefs != nullptr && prefs->hasKey(SaveKeys::PlayerPosX)) {
+        checkpoint = Json::array(
+            {prefs->getFloat(SaveKeys::PlayerPosX, 0), prefs->getFloat(SaveKeys::PlayerPosY, 0)});
+    }
+    Json chests = Json::array();
+    for (Chest_Behaviour* chest : world.findObjectsOfTypeIncludingInactive<Chest_Behaviour>()) {
+        chests.push_back({{"name", chest->gameObject().name()},
+                          {"state", Chest_Behaviour::name(chest->current)},
+                          {"opened", chest->opened()}});
+    }
+    return {{"coins", world.findWithTag("Coin").size()},
+            {"checkpoint", checkpoint},
+            {"chests", chests}};
+}
+
 // The pause menu is up and the clock stands still; the report and the trace agree on it.
 bool paused(World& world) {
     return world.time().timeScale() == 0 && world.find("PausePanel") != nullptr;
@@ -67,6 +89,7 @@ void addGameReport(Runner& runner) {
                                ? Json{{"position", vec3(camera->transform().position())}}
                                : Json(nullptr);
         report["enemies"] = enemiesReport(world);
+        report["level"] = levelReport(world);
         report["paused"] = paused(world);
         report["time_scale"] = world.time().timeScale();
         const auto request = world.lastSceneRequest();
