@@ -1,44 +1,15 @@
-#include "game/level/LevelScenes.h"
-#include "tests/support/GameWorld.h"
-#include "tests/support/TestData.h"
+#include "tests/support/MapCheck.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
 namespace bb::test {
 namespace {
 
-/// A data folder with the game's own templates, animators, sprites and sounds, and one map
-/// of a few tiles holding the objects a case gives.
 class EnemyLevelCheck : public ::testing::Test {
   protected:
-    void SetUp() override {
-        registerEngineComponents();
-        registerGameComponents();
-        const std::filesystem::path game(BLADEBOW_DATA_DIR);
-        for (const char* folder : {"resources", "animators", "sprites", "audio"}) {
-            std::filesystem::create_directory_symlink(game / folder, data.root() / folder);
-        }
-        std::filesystem::copy_file(game / "layers.json", data.root() / "layers.json",
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
-    std::string load(const std::string& objects) {
-        data.write("levels/m.tmj",
-                   R"({"type": "map", "orientation": "orthogonal", "infinite": false,
-            "width": 20, "height": 6, "tilewidth": 96, "tileheight": 96, "tilesets": [],
-            "layers": [{"type": "objectgroup", "name": "Objects", "objects": [
-            {"id": 1, "name": "Left", "x": 192, "y": 480, "point": true},
-            {"id": 2, "name": "Right", "x": 960, "y": 480, "point": true},
-            {"id": 3, "name": "Hero", "type": "Hero", "x": 96, "y": 480, "point": true}, )" +
-                       objects + "]}]}");
-        World world(data.root());
-        addLevelSceneLoader(world);
-        std::string error;
-        world.loadSceneFile("levels/m.tmj", error);
-        return error;
-    }
-    TestData data;
+    std::string load(const std::string& objects) { return map.load(objects); }
+    MapCheck map;
 };
 
 std::string enemy(const char* kind, const std::string& properties) {

@@ -1,58 +1,30 @@
-#include "game/level/LevelScenes.h"
-#include "tests/support/GameWorld.h"
-#include "tests/support/TestData.h"
+#include "tests/support/MapCheck.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
 namespace bb::test {
 namespace {
 
-/// The game's own data with a few templates of its own beside them, and a small map holding
-/// the hero and the one object a case gives.
+/// The game's own data with a few broken templates beside it.
 class LevelObjectCheck : public ::testing::Test {
   protected:
     void SetUp() override {
-        registerEngineComponents();
-        registerGameComponents();
-        const std::filesystem::path game(BLADEBOW_DATA_DIR);
-        for (const char* folder : {"animators", "sprites", "audio"}) {
-            std::filesystem::create_directory_symlink(game / folder, data.root() / folder);
-        }
-        std::filesystem::create_directory(data.root() / "resources");
-        for (const auto& file : std::filesystem::directory_iterator(game / "resources")) {
-            std::filesystem::create_symlink(file.path(),
-                                            data.root() / "resources" / file.path().filename());
-        }
-        std::filesystem::copy_file(game / "layers.json", data.root() / "layers.json",
-                                   std::filesystem::copy_options::overwrite_existing);
         // A coin someone made without its pickup sounds.
-        data.write("resources/SilentCoin.json", R"({"objects": [{"name": "Coin", "tag": "Coin",
+        map.data.write("resources/SilentCoin.json", R"({"objects": [{"name": "Coin", "tag": "Coin",
             "components": [{"type": "CircleCollider", "radius": 0.4, "isTrigger": true},
                            {"type": "AudioSource"}, {"type": "PickUp_Coin"}]}]})");
         // A cannon with nothing to fire.
-        data.write("resources/EmptyCannon.json", R"({"objects": [{"name": "Cannon",
+        map.data.write("resources/EmptyCannon.json", R"({"objects": [{"name": "Cannon",
             "components": [{"type": "CannonScript", "gunTip": "tip"}],
             "children": [{"id": "tip", "name": "GunTip", "position": [0, -2]}]}]})");
     }
     std::string load(const char* type, const std::string& properties) {
-        data.write("levels/m.tmj",
-                   R"({"type": "map", "orientation": "orthogonal", "infinite": false,
-            "width": 20, "height": 6, "tilewidth": 96, "tileheight": 96, "tilesets": [],
-            "layers": [{"type": "objectgroup", "name": "Objects", "objects": [
-            {"id": 3, "name": "Hero", "type": "Hero", "x": 96, "y": 480, "point": true},
-            {"id": 9, "name": "Thing", "type": ")" +
-                       std::string(type) + R"(", "x": 480, "y": 480, "point": true,
-             "properties": [)" +
-                       properties + "]}]}]}");
-        World world(data.root());
-        addLevelSceneLoader(world);
-        std::string error;
-        world.loadSceneFile("levels/m.tmj", error);
-        return error;
+        return map.load(std::string(R"({"id": 9, "name": "Thing", "type": ")") + type +
+                        R"(", "x": 480, "y": 480, "point": true, "properties": [)" + properties +
+                        "]}");
     }
-    TestData data;
+    MapCheck map;
 };
 
 std::string text(const char* name, const char* value) {
