@@ -224,8 +224,15 @@ class Builder {
             throw DataError(file_ + ": object '" + entry.label + "': field 'id': '" + *entry.id +
                             "' is used twice");
         }
+        // A placed template's components are there already: the placement's n-th entry of a
+        // type overrides the template's n-th component of that type; further ones are added.
+        std::vector<Component*> inherited;
+        for (const auto& existing : object.components()) {
+            inherited.push_back(existing.get());
+        }
+        std::unordered_map<const TypeInfo*, int> seen;
         for (const auto& c : entry.components) {
-            addComponent(object, c);
+            addComponent(object, c, inherited, seen[c.type]++);
         }
         for (const auto& child : entry.children) {
             create(child, &object);
@@ -250,12 +257,12 @@ class Builder {
     }
 
   private:
-    void addComponent(GameObject& object, const Blueprint::ComponentPlan& entry) {
+    void addComponent(GameObject& object, const Blueprint::ComponentPlan& entry,
+                      const std::vector<Component*>& inherited, int sameTypeBefore) {
         Component* component = nullptr;
-        // A placed template's own component of this type takes the overrides.
-        for (const auto& existing : object.components()) {
-            if (existing->type() == entry.type) {
-                component = existing.get();
+        for (Component* existing : inherited) {
+            if (existing->type() == entry.type && sameTypeBefore-- == 0) {
+                component = existing;
                 break;
             }
         }

@@ -98,6 +98,31 @@ TEST_F(DataLoading, APlacedTemplateTakesOverridesAndKeepsTheRest) {
     EXPECT_EQ(coin->components().size(), 1u);
 }
 
+TEST_F(DataLoading, TwoComponentsOfOneTypeStayTwoAndAPlacementOverridesThemInOrder) {
+    data.write("resources/Pair.json", R"({"objects": [{"name": "Pair", "components": [
+        {"type": "Probe", "label": "solid", "count": 1},
+        {"type": "Probe", "label": "trigger", "count": 2}]}]})");
+    data.write("s.json", R"({"objects": [
+        {"name": "Own", "components": [
+            {"type": "Probe", "label": "first"}, {"type": "Probe", "label": "second"}]},
+        {"template": "Pair", "name": "Placed", "components": [
+            {"type": "Probe", "count": 10}, {"type": "Probe", "count": 20},
+            {"type": "Probe", "label": "extra"}]}]})");
+    World world(data.root());
+    ASSERT_TRUE(loadScene(world, "s.json"));
+    const auto own = world.find("Own")->getComponents<Probe>();
+    ASSERT_EQ(own.size(), 2u) << "a solid and a trigger collider of one type, say";
+    EXPECT_EQ(own[0]->label, "first");
+    EXPECT_EQ(own[1]->label, "second");
+    const auto placed = world.find("Placed")->getComponents<Probe>();
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_EQ(placed[0]->label, "solid");
+    EXPECT_EQ(placed[0]->count, 10);
+    EXPECT_EQ(placed[1]->label, "trigger");
+    EXPECT_EQ(placed[1]->count, 20);
+    EXPECT_EQ(placed[2]->label, "extra");
+}
+
 TEST_F(DataLoading, OperationsAreCalledByName) {
     World world(data.root());
     GameObject& o = world.createObject("O");
