@@ -4,7 +4,9 @@
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace bb {
 
@@ -51,18 +53,67 @@ void SaveSystem::LoadStaticGame(World& world) {
     }
 }
 
+namespace {
+
+// A hand-edited or damaged store never reaches the game as it is: each value out of its range
+// is brought back into it, with one log line naming the key.
+int clampedInt(Prefs& store, std::string_view key, int value, int low, int high) {
+    const int read = store.getInt(key, value);
+    if (read >= low && read <= high) {
+        return read;
+    }
+    const int sound = std::clamp(read, low, high);
+    Log::line("SaveSystem: " + store.file().string() + ": key \"" + std::string(key) + "\" holds " +
+              std::to_string(read) + ", out of " + std::to_string(low) + " to " +
+              std::to_string(high) + "; " + std::to_string(sound) + " is used");
+    return sound;
+}
+
+float clampedDecibels(Prefs& store, std::string_view key, float value) {
+    const float read = store.getFloat(key, value);
+    if (read >= SaveSystem::quietestDb && read <= 0.0f) {
+        return read;
+    }
+    // Not a number means nothing sensible was stored: full level, as at a first start.
+    const float sound = std::isnan(read) ? 0.0f : std::clamp(read, SaveSystem::quietestDb, 0.0f);
+    Log::line("SaveSystem: " + store.file().string() + ": key \"" + std::string(key) + "\" holds " +
+              std::to_string(read) + " dB, out of " +
+              std::to_string(static_cast<int>(SaveSystem::quietestDb)) + " to 0; " +
+              std::to_string(sound) + " is used");
+    return sound;
+}
+
+} // namespace
+
+bool SaveSystem::knownLanguage(std::string_view code) {
+    return code == "AZ" || code == "EN" || code == "RU";
+}
+
+void SaveSystem::ResetProgress() {
+    for (int level = 1; level <= levelCount; ++level) {
+        *islevelactive(level) = level == 1 ? 1 : 0;
+        *levelstars(level) = 0;
+    }
+}
+
 void SaveSystem::LoadStaticGame(Prefs& store) {
-    gamelanguage = store.getString(SaveKeys::GameLanguage, gamelanguage);
-    levelstars_1 = store.getInt(SaveKeys::LevelStars(1), levelstars_1);
+    const std::string language = store.getString(SaveKeys::GameLanguage, gamelanguage);
+    if (knownLanguage(language)) {
+        gamelanguage = language;
+    } else {
+        Log::line("SaveSystem: " + store.file().string() + ": key \"GameLanguage\" holds \"" +
+                  language + "\", not AZ, EN or RU; \"" + gamelanguage + "\" is used");
+    }
+    levelstars_1 = clampedInt(store, SaveKeys::LevelStars(1), levelstars_1, 0, 3);
     for (int level = 2; level <= levelCount; ++level) {
         int& stars = *levelstars(level);
-        stars = store.getInt(SaveKeys::LevelStars(level), stars);
+        stars = clampedInt(store, SaveKeys::LevelStars(level), stars, 0, 3);
         int& active = *islevelactive(level);
-        active = store.getInt(SaveKeys::IsLevelActive(level), active);
+        active = clampedInt(store, SaveKeys::IsLevelActive(level), active, 0, 1);
     }
-    soundvolume = store.getFloat(SaveKeys::SoundLevel, soundvolume);
-    musicvolume = store.getFloat(SaveKeys::MusicLevel, musicvolume);
-    issoundactive = store.getInt(SaveKeys::IsSoundActive, issoundactive);
+    soundvolume = clampedDecibels(store, SaveKeys::SoundLevel, soundvolume);
+    musicvolume = clampedDecibels(store, SaveKeys::MusicLevel, musicvolume);
+    issoundactive = clampedInt(store, SaveKeys::IsSoundActive, issoundactive, 0, 1);
 }
 
 void SaveSystem::SaveStaticGame(World& world) {

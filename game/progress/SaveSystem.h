@@ -82,6 +82,13 @@ class SaveSystem : public Component {
     static void SaveStaticGame(World& world);
     static void SaveStaticGame(Prefs& store);
 
+    /// Back to a first start's progress (levels and stars); the sound and language stay.
+    static void ResetProgress();
+    /// "AZ", "EN" or "RU".
+    static bool knownLanguage(std::string_view code);
+    /// The bottom of the level sliders: silent, as the mixer is at or below -80 dB.
+    static constexpr float quietestDb = -80.0f;
+
     /// The unlock flag (1 to 10) or star count (1 to 10) field of a level; null outside.
     static int* islevelactive(int level);
     static int* levelstars(int level);
