@@ -15,6 +15,7 @@
 #include "game/level/Chest_Behaviour.h"
 #include "game/level/DeathZoneScript.h"
 #include "game/level/DestroyEffect.h"
+#include "game/level/FinishLevelScript.h"
 #include "game/level/FireDamager.h"
 #include "game/level/PickUp_Brilliant.h"
 #include "game/level/PickUp_Coin.h"
@@ -24,6 +25,9 @@
 #include "game/level/SavePositionPoint.h"
 #include "game/level/SplashOnEntry.h"
 #include "game/level/TrapScript_Newer.h"
+#include "game/menus/ComingSoonScene.h"
+#include "game/menus/MainMenuControl.h"
+#include "game/menus/SettingsScript.h"
 #include "game/player/CameraFollow.h"
 #include "game/player/MyAxisController.h"
 #include "game/player/ParallaxEffect.h"
@@ -32,6 +36,7 @@
 #include "game/player/TimeControlClass.h"
 #include "game/player/TouchControlsVisibility.h"
 #include "game/player/WalkControl.h"
+#include "game/progress/LevelManager.h"
 #include "game/progress/SaveSystem.h"
 
 namespace bb {
@@ -75,6 +80,11 @@ void registerGameComponents() {
         r.add<SoundControl>("SoundControl");
         r.add<SaveSystem>("SaveSystem");
         r.add<TimeControlClass>("TimeControlClass");
+        r.add<FinishLevelScript>("FinishLevelScript");
+        r.add<LevelManager>("LevelManager");
+        r.add<MainMenuControl>("MainMenuControl");
+        r.add<SettingsScript>("SettingsScript");
+        r.add<ComingSoonScene>("ComingSoonScene");
         return true;
     }();
     (void)once;
