@@ -4,9 +4,13 @@
 #include "engine/platform/Runner.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
 #include "game/enemies/Enemy_Class.h"
 #include "game/level/Chest_Behaviour.h"
+#include "game/level/FinishLevelScript.h"
+#include "game/menus/MainMenuControl.h"
 #include "game/player/PlayerController.h"
+#include "game/progress/LevelManager.h"
 #include "game/progress/SaveSystem.h"
 
 namespace bb {
@@ -78,6 +82,42 @@ Json drawnAt(GameObject& object, World& world) {
     return Json::array({at.x, at.y});
 }
 
+std::string textOf(World& world, const char* name) {
+    GameObject* object = world.find(name);
+    Text* text = object != nullptr ? object->getComponentInChildren<Text>() : nullptr;
+    return text != nullptr ? text->text() : std::string();
+}
+
+// Adds to the level section rather than replacing it: other parts of the level report there.
+void addFinishReport(World& world, Json& report) {
+    auto* finish = world.findObjectOfType<FinishLevelScript>();
+    if (finish == nullptr) {
+        return;
+    }
+    Json& level = report["level"];
+    if (!level.is_object()) {
+        level = Json::object();
+    }
+    level["finished"] = finish->finished();
+    level["stars"] = finish->finished() ? Json(finish->stars()) : Json(nullptr);
+    level["coin_line"] = textOf(world, "ColledCoinsStatistics");
+    level["enemy_line"] = textOf(world, "KilledEnemiesStatistics");
+}
+
+Json menuReport(World& world) {
+    auto* menu = world.findObjectOfType<MainMenuControl>();
+    if (menu == nullptr) {
+        return nullptr;
+    }
+    Json buttons = Json::array();
+    for (LevelManager* level : world.findObjectsOfTypeIncludingInactive<LevelManager>()) {
+        buttons.push_back({{"levelnum", level->levelnum},
+                           {"locked", level->isClosed},
+                           {"stars", level->starnumbers}});
+    }
+    return {{"view", std::string(menu->view())}, {"buttons", buttons}};
+}
+
 } // namespace
 
 void addGameReport(Runner& runner) {
@@ -94,6 +134,8 @@ void addGameReport(Runner& runner) {
         report["time_scale"] = world.time().timeScale();
         const auto request = world.lastSceneRequest();
         report["scene_load_requested"] = request ? Json(*request) : Json(nullptr);
+        addFinishReport(world, report);
+        report["menu"] = menuReport(world);
     });
     runner.addTraceSection([](World& world, Json& line) {
         line["paused"] = paused(world);
