@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <sstream>
 
 namespace bb {
 
@@ -76,10 +77,10 @@ float clampedDecibels(Prefs& store, std::string_view key, float value) {
     }
     // Not a number means nothing sensible was stored: full level, as at a first start.
     const float sound = std::isnan(read) ? 0.0f : std::clamp(read, SaveSystem::quietestDb, 0.0f);
-    Log::line("SaveSystem: " + store.file().string() + ": key \"" + std::string(key) + "\" holds " +
-              std::to_string(read) + " dB, out of " +
-              std::to_string(static_cast<int>(SaveSystem::quietestDb)) + " to 0; " +
-              std::to_string(sound) + " is used");
+    std::ostringstream line;
+    line << "SaveSystem: " << store.file().string() << ": key \"" << key << "\" holds " << read
+         << " dB, out of " << SaveSystem::quietestDb << " to 0; " << sound << " is used";
+    Log::line(line.str());
     return sound;
 }
 

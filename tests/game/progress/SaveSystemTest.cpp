@@ -7,6 +7,7 @@
 
 #include <array>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -189,6 +190,61 @@ TEST(SaveLevelFields, ReachEachLevelAndNothingOutside) {
         EXPECT_EQ(SaveSystem::islevelactive(outside), nullptr);
         EXPECT_EQ(SaveSystem::levelstars(outside), nullptr);
     }
+}
+
+} // namespace
+} // namespace bb::test
+
+namespace bb::test {
+namespace {
+
+// A damaged or hand-edited store: every value comes back in range, and the log names the key.
+TEST_F(SaveStore, ADamagedStoreIsBroughtIntoRangeWithOneLineEach) {
+    store->setInt(SaveKeys::LevelStars(1), 7);
+    store->setInt(SaveKeys::LevelStars(4), -2);
+    store->setInt(SaveKeys::IsLevelActive(2), -1);
+    store->setInt(SaveKeys::IsLevelActive(3), 5);
+    store->setFloat(SaveKeys::MusicLevel, -1e9f);
+    store->setFloat(SaveKeys::SoundLevel, 1e9f);
+    store->setInt(SaveKeys::IsSoundActive, 9);
+    store->setString(SaveKeys::GameLanguage, "XX");
+    SaveSystem::LoadStaticGame(*store);
+
+    EXPECT_EQ(SaveSystem::levelstars_1, 3);
+    EXPECT_EQ(SaveSystem::levelstars_4, 0);
+    EXPECT_EQ(SaveSystem::islevelactive_2, 0);
+    EXPECT_EQ(SaveSystem::islevelactive_3, 1);
+    EXPECT_EQ(SaveSystem::musicvolume, SaveSystem::quietestDb);
+    EXPECT_EQ(SaveSystem::soundvolume, 0.0f);
+    EXPECT_EQ(SaveSystem::issoundactive, 1);
+    EXPECT_EQ(SaveSystem::gamelanguage, "EN");
+    for (const char* line : {"\"LevelStars_1\" holds 7", "\"LevelStars_4\" holds -2",
+                             "\"IsLevelActive_2\" holds -1", "\"MusicLevel\" holds -1e+09 dB",
+                             "\"SoundLevel\" holds 1e+09 dB", "\"GameLanguage\" holds \"XX\""}) {
+        EXPECT_TRUE(logHas(line)) << line;
+    }
+    EXPECT_EQ(Log::lines().size(), 8u) << "one line per damaged value";
+
+    // The store itself refuses a value that is not a number; one that slips in is full level.
+    SaveSystem::musicvolume = std::numeric_limits<float>::quiet_NaN();
+    store->deleteKey(SaveKeys::MusicLevel);
+    SaveSystem::LoadStaticGame(*store);
+    EXPECT_EQ(SaveSystem::musicvolume, 0.0f);
+}
+
+TEST_F(SaveStore, SoundValuesPassUntouchedAndUnlogged) {
+    store->setInt(SaveKeys::LevelStars(2), 2);
+    store->setInt(SaveKeys::IsLevelActive(2), 1);
+    store->setFloat(SaveKeys::MusicLevel, -80.0f);
+    store->setFloat(SaveKeys::SoundLevel, -12.5f);
+    store->setString(SaveKeys::GameLanguage, "RU");
+    SaveSystem::LoadStaticGame(*store);
+    EXPECT_EQ(SaveSystem::levelstars_2, 2);
+    EXPECT_EQ(SaveSystem::islevelactive_2, 1);
+    EXPECT_EQ(SaveSystem::musicvolume, -80.0f);
+    EXPECT_EQ(SaveSystem::soundvolume, -12.5f);
+    EXPECT_EQ(SaveSystem::gamelanguage, "RU");
+    EXPECT_TRUE(Log::lines().empty());
 }
 
 } // namespace
