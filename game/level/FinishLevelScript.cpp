@@ -13,6 +13,7 @@
 #include "game/enemies/EnemyInsanstiate.h"
 #include "game/player/PlayerController.h"
 #include "game/progress/SaveSystem.h"
+#include "game/progress/StarImages.h"
 
 #include <cmath>
 #include <string>
@@ -26,19 +27,6 @@ constexpr float musicMutedDb = -100.0f;
 void setMusic(World& world, float decibels) {
     if (auto* audio = world.module<AudioModule>()) {
         audio->mixer().setFloat("volMusic", decibels);
-    }
-}
-
-// Active images of the holder and below it, the holder's own first.
-void collectImages(GameObject& object, std::vector<Image*>& out) {
-    if (!object.activeInHierarchy()) {
-        return;
-    }
-    for (Image* image : object.getComponents<Image>()) {
-        out.push_back(image);
-    }
-    for (GameObject* child : object.children()) {
-        collectImages(*child, out);
     }
 }
 
@@ -191,8 +179,7 @@ void FinishLevelScript::SetStars() {
     if (!Starcounter) {
         return;
     }
-    std::vector<Image*> images;
-    collectImages(*Starcounter, images);
+    const std::vector<Image*> images = starImages(*Starcounter, true);
     for (std::size_t i = 0; i < images.size() && i < static_cast<std::size_t>(StarAmount); ++i) {
         images[i]->setColor(Color{1, 1, 1, 1});
     }

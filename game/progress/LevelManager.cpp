@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/progress/SaveSystem.h"
+#include "game/progress/StarImages.h"
 
 #include <string>
 
@@ -14,15 +15,6 @@ namespace bb {
 namespace {
 
 constexpr int storyScene = 11;
-
-void collectImages(GameObject& object, std::vector<Image*>& out) {
-    for (Image* image : object.getComponents<Image>()) {
-        out.push_back(image);
-    }
-    for (GameObject* child : object.children()) {
-        collectImages(*child, out);
-    }
-}
 
 } // namespace
 
@@ -41,8 +33,7 @@ void LevelManager::onStart() {
     closedInScene = isClosed;
     starsInScene = starnumbers;
     if (GameObject* stars = StarCounter.get()) {
-        std::vector<Image*> images;
-        collectImages(*stars, images);
+        const std::vector<Image*> images = starImages(*stars, false);
         for (Image* image : images) {
             starColorsInScene.push_back(image->color());
         }
@@ -71,8 +62,7 @@ void LevelManager::ShowProgress() {
         if (group != nullptr) {
             group->setAlpha(isClosed ? 0.0f : 1.0f);
         }
-        std::vector<Image*> images;
-        collectImages(*stars, images);
+        const std::vector<Image*> images = starImages(*stars, false);
         for (std::size_t i = 0; i < images.size() && i < starColorsInScene.size(); ++i) {
             const bool lit = !isClosed && static_cast<int>(i) < starnumbers;
             images[i]->setColor(lit ? Color{1, 1, 1, 1} : starColorsInScene[i]);
