@@ -1,5 +1,6 @@
 #include "game/GameReport.h"
 
+#include "engine/audio/AudioModule.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Runner.h"
 #include "engine/prefs/Prefs.h"
@@ -118,6 +119,20 @@ Json menuReport(World& world) {
     return {{"view", std::string(menu->view())}, {"buttons", buttons}};
 }
 
+// The mixer's exposed levels and the listener, as the settings and the finish leave them.
+Json audioReport(World& world) {
+    auto* audio = world.module<AudioModule>();
+    if (audio == nullptr) {
+        return nullptr;
+    }
+    float music = 0;
+    float sounds = 0;
+    audio->mixer().getFloat("volMusic", music);
+    audio->mixer().getFloat("volSounds", sounds);
+    return {
+        {"volMusic", music}, {"volSounds", sounds}, {"listener", audio->mixer().listenerVolume()}};
+}
+
 } // namespace
 
 void addGameReport(Runner& runner) {
@@ -136,6 +151,7 @@ void addGameReport(Runner& runner) {
         report["scene_load_requested"] = request ? Json(*request) : Json(nullptr);
         addFinishReport(world, report);
         report["menu"] = menuReport(world);
+        report["audio"] = audioReport(world);
     });
     runner.addTraceSection([](World& world, Json& line) {
         line["paused"] = paused(world);
