@@ -10,7 +10,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/enemies/EnemyInsanstiate.h"
+#include "game/enemies/Enemy_Class.h"
 #include "game/player/PlayerController.h"
 #include "game/progress/SaveSystem.h"
 #include "game/progress/StarImages.h"
@@ -128,13 +128,21 @@ void FinishLevelScript::TurnOffGravityOfPlayer() {
     }
 }
 
+// Every enemy of the level, asleep behind its spawner or awake: a spawner may wake several, and
+// counting spawners gave kill lines like -1/6.
 void FinishLevelScript::CountAllEnemies() {
-    enemiescount = static_cast<int>(world().findObjectsOfType<EnemyInsanstiate>().size());
+    enemiescount =
+        static_cast<int>(world().findObjectsOfTypeIncludingInactive<Enemy_Class>().size());
     currentenemycount = enemiescount;
 }
 
+// Alive: still there and not dead, asleep included, so an enemy the hero ran past is not
+// counted as beaten; a dead one waiting to be removed is.
 void FinishLevelScript::CountAllAliveEnemies() {
-    enemiescount = static_cast<int>(world().findWithTag("Enemy").size());
+    enemiescount = 0;
+    for (Enemy_Class* enemy : world().findObjectsOfTypeIncludingInactive<Enemy_Class>()) {
+        enemiescount += enemy->death_state() ? 0 : 1;
+    }
     finalenemycount = currentenemycount - enemiescount;
 }
 

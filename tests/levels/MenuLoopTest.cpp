@@ -73,13 +73,12 @@ TEST(MenuLoop, FromTheMenuThroughLevelOneAndBackWithTheProgress) {
     ASSERT_TRUE(prefs.hasKey("LevelStars_1"));
     const int stars = prefs.getInt("LevelStars_1", -1);
     EXPECT_EQ(stars, finish->stars());
-    // The enemies behind the spawners the hero was carried past never woke: none is active at
-    // the finish, so all count as beaten.
-    EXPECT_EQ(textOf(game.world, "KilledEnemiesStatistics"), "6/6");
+    // The enemies behind the spawners the hero was carried past never woke: none is beaten.
+    EXPECT_EQ(textOf(game.world, "KilledEnemiesStatistics"), "0/7");
     const int left = static_cast<int>(start) - collected;
     EXPECT_EQ(stars, FinishLevelScript::StarsFor(
-                         static_cast<float>(left) / static_cast<float>(start), 1.0f));
-    EXPECT_GE(stars, 2);
+                         static_cast<float>(left) / static_cast<float>(start), 0.0f));
+    EXPECT_GE(stars, 1);
 
     game.frames(60 * 3 + 30); // next level's stand-in, Escape, the level selection
     EXPECT_EQ(game.world.activeSceneIndex(), 0);

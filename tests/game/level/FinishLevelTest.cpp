@@ -5,7 +5,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/enemies/EnemyInsanstiate.h"
+#include "game/enemies/Enemy_Class.h"
 #include "game/level/FinishLevelScript.h"
 #include "game/player/PlayerController.h"
 #include "game/progress/SaveSystem.h"
@@ -71,7 +71,7 @@ class FinishStage : public ::testing::Test {
     }
     void TearDown() override { SaveSystem::ResetProgress(); }
 
-    FinishLevelScript& stage(int scene, int coins, int spawners, int enemiesAlive = 0) {
+    FinishLevelScript& stage(int scene, int coins, int enemies = 0) {
         std::string error;
         addLevelSceneLoader(game.world);
         EXPECT_TRUE(game.world.loadBuildList(error)) << error;
@@ -80,11 +80,8 @@ class FinishStage : public ::testing::Test {
             this->coins.push_back(&game.world.createObject("Coin"));
             this->coins.back()->setTag("Coin");
         }
-        for (int i = 0; i < spawners; ++i) {
-            game.world.createObject("Spawner").addComponent<EnemyInsanstiate>();
-        }
-        for (int i = 0; i < enemiesAlive; ++i) {
-            game.world.createObject("Enemy").setTag("Enemy");
+        for (int i = 0; i < enemies; ++i) {
+            game.world.instantiate(TemplateRef{"Enemy_Snake"}, {static_cast<float>(8 * i), 40, 0});
         }
         // A level scene brings its own finish; the others get one placed as a designer would.
         if (game.world.findObjectOfType<FinishLevelScript>() == nullptr) {
@@ -119,7 +116,7 @@ class FinishStage : public ::testing::Test {
 };
 
 TEST_F(FinishStage, ThePanelWaitsHiddenThenShowsTheLinesAndLightsTheStars) {
-    FinishLevelScript& finish = stage(2, 10, 5, 5);
+    FinishLevelScript& finish = stage(2, 10, 5);
     EXPECT_EQ(game.world.find("MissionCompletedPanel"), nullptr) << "hidden until the finish";
     collect(10);
     const std::vector<GameObject*> enemies = game.world.findWithTag("Enemy");
@@ -137,11 +134,14 @@ TEST_F(FinishStage, ThePanelWaitsHiddenThenShowsTheLinesAndLightsTheStars) {
     EXPECT_EQ(events->selected(), game.world.find("Button_NextLevel"));
 }
 
-TEST_F(FinishStage, EnemiesAliveAtTheEndCountAgainstTheOneSpawnerThatWokeThem) {
-    FinishLevelScript& finish = stage(2, 4, 1, 3);
+TEST_F(FinishStage, AnEnemyStillAsleepIsNotBeatenAndNoLineGoesNegative) {
+    FinishLevelScript& finish = stage(2, 4, 3);
+    const std::vector<GameObject*> enemies = game.world.findWithTag("Enemy");
+    enemies[0]->setActive(false); // never woken: the hero ran past its spawner
+    game.world.destroy(*enemies[1]);
     collect(1);
     finish.FinishGame();
-    EXPECT_EQ(line("KilledEnemiesStatistics"), "-2/1");
+    EXPECT_EQ(line("KilledEnemiesStatistics"), "1/3");
     EXPECT_EQ(line("ColledCoinsStatistics"), "1/4");
     EXPECT_EQ(finish.stars(), 1);
     EXPECT_EQ(litStars(), 1);
@@ -187,14 +187,14 @@ TEST_F(FinishStage, WritesTheNextUnlockAndThisLevelsStarsOnlyForLevels) {
 
 TEST_F(FinishStage, ALaterFinishReplacesTheStarsEvenWithFewer) {
     store().setInt("LevelStars_2", 3);
-    FinishLevelScript& finish = stage(2, 10, 0);
+    FinishLevelScript& finish = stage(2, 10);
     collect(4);
     finish.FinishGame();
     EXPECT_EQ(store().getInt("LevelStars_2", -1), 1);
 }
 
 TEST_F(FinishStage, ASecondFinishOnlyReplaysTheSound) {
-    FinishLevelScript& finish = stage(2, 10, 0);
+    FinishLevelScript& finish = stage(2, 10);
     collect(10);
     finish.FinishGame();
     store().setInt("LevelStars_2", 9);
@@ -206,7 +206,7 @@ TEST_F(FinishStage, ASecondFinishOnlyReplaysTheSound) {
 }
 
 TEST_F(FinishStage, TheHeroStopsWithoutARigidBodyAndTheMusicIsMuted) {
-    FinishLevelScript& finish = stage(1, 0, 0);
+    FinishLevelScript& finish = stage(1, 0);
     auto* hero = game.world.findObjectOfType<PlayerController>();
     ASSERT_NE(hero, nullptr);
     finish.FinishGame();
