@@ -132,26 +132,29 @@ TEST_F(Menu, ALevelFinishedWithTwoStarsLightsTwoAndOpensTheNext) {
 TEST_F(Menu, EachViewShowsItsPanelAndOnlyItsControlsTakeInput) {
     struct Case {
         const char* view;
-        void (MainMenuControl::*open)();
-        void (MainMenuControl::*close)();
+        void (*open)(MainMenuControl&);
+        void (*close)(MainMenuControl&);
         const char* panel;
         const char* control;
         const char* selectedOnOpen;
     };
     const Case cases[] = {
-        {"levels", &MainMenuControl::OpenLevelSelection, &MainMenuControl::CloseLevelSelection,
-         "LevelPanel", "Button_BackLevels", "Button_Level1"},
-        {"info", &MainMenuControl::OpenInfo, &MainMenuControl::CloseInfo, "InfoPanel",
-         "Button_BackInfo", "Button_BackInfo"},
-        {"settings", &MainMenuControl::OpenSettings, &MainMenuControl::CloseSettings,
-         "SettingsPanel", "MusicSlider", "MusicSlider"},
+        {"levels", [](MainMenuControl& m) { m.OpenLevelSelection(); },
+         [](MainMenuControl& m) { m.CloseLevelSelection(); }, "LevelPanel", "Button_BackLevels",
+         "Button_Level1"},
+        {"info", [](MainMenuControl& m) { m.OpenInfo(); },
+         [](MainMenuControl& m) { m.CloseInfo(); }, "InfoPanel", "Button_BackInfo",
+         "Button_BackInfo"},
+        {"settings", [](MainMenuControl& m) { m.OpenSettings(); },
+         [](MainMenuControl& m) { m.CloseSettings(); }, "SettingsPanel", "MusicSlider",
+         "MusicSlider"},
     };
     const char* panels[] = {"LevelPanel", "InfoPanel", "SettingsPanel"};
     run();
     EXPECT_EQ(menu->view(), "main");
     EXPECT_EQ(selected(), world->find("Button_Play"));
     for (const Case& c : cases) {
-        (menu->*c.open)();
+        c.open(*menu);
         frames(30);
         EXPECT_EQ(menu->view(), c.view);
         for (const char* panel : panels) {
@@ -161,7 +164,7 @@ TEST_F(Menu, EachViewShowsItsPanelAndOnlyItsControlsTakeInput) {
         EXPECT_FALSE(interactable("Button_Play")) << c.view;
         EXPECT_FALSE(interactable("Button_Quit")) << c.view;
         EXPECT_EQ(selected(), world->find(c.selectedOnOpen)) << c.view;
-        (menu->*c.close)();
+        c.close(*menu);
         frames(30);
         EXPECT_EQ(menu->view(), "main");
         for (const char* panel : panels) {
