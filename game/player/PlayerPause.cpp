@@ -42,7 +42,8 @@ void PlayerController::ResumeGame() {
 
 void PlayerController::update() {
     Input* input = world().module<Input>();
-    if (input == nullptr) {
+    // The mission-completed panel has the screen: no pause over it.
+    if (input == nullptr || world().find("MissionCompletedPanel") != nullptr) {
         return;
     }
     // Read every frame, not every step: no step runs while paused, and the key must resume.

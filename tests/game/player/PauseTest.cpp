@@ -195,5 +195,14 @@ TEST(Pause, EscapeInTheFrameOfAResumeClickDoesNotPauseAgain) {
     EXPECT_TRUE(l.paused()) << "the next Escape pauses";
 }
 
+TEST(Pause, NoPauseOverTheMissionCompletedPanel) {
+    Level l;
+    ASSERT_TRUE(l.game.world.instantiate(TemplateRef{"MissionCompletedPanel"}, {}));
+    l.escape();
+    l.yButton(5);
+    EXPECT_EQ(l.game.world.time().timeScale(), 1);
+    EXPECT_FALSE(l.panelShown());
+}
+
 } // namespace
 } // namespace bb::test
