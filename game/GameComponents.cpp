@@ -1,6 +1,7 @@
 #include "game/GameComponents.h"
 
 #include "engine/core/Registry.h"
+#include "engine/l10n/LocalisedLabel.h"
 #include "game/audio/SoundControl.h"
 #include "game/enemies/EnemyInsanstiate.h"
 #include "game/enemies/Enemy_Archer.h"
@@ -9,14 +10,22 @@
 #include "game/enemies/Enemy_Swordman.h"
 #include "game/enemies/PatrolEnemy.h"
 #include "game/enemies/ProjectileController_Enemy.h"
+#include "game/level/AdviceActivation.h"
 #include "game/level/BombScript.h"
 #include "game/level/CannonProjectile.h"
 #include "game/level/CannonScript.h"
 #include "game/level/Chest_Behaviour.h"
 #include "game/level/DeathZoneScript.h"
 #include "game/level/DestroyEffect.h"
+#include "game/level/Destruct.h"
+#include "game/level/ExplodeOnClick.h"
+#include "game/level/FallenRock.h"
+#include "game/level/FallingPlatformScript.h"
+#include "game/level/Falltherock.h"
 #include "game/level/FinishLevelScript.h"
 #include "game/level/FireDamager.h"
+#include "game/level/LeverScript.h"
+#include "game/level/MovingPlatform.h"
 #include "game/level/PickUp_Brilliant.h"
 #include "game/level/PickUp_Coin.h"
 #include "game/level/PickUp_Health.h"
@@ -25,6 +34,8 @@
 #include "game/level/SavePositionPoint.h"
 #include "game/level/SplashOnEntry.h"
 #include "game/level/TrapScript_Newer.h"
+#include "game/level/TutorialPanel.h"
+#include "game/level/Tutorial_Activation.h"
 #include "game/menus/ComingSoonScene.h"
 #include "game/menus/MainMenuControl.h"
 #include "game/menus/SettingsScript.h"
@@ -59,6 +70,16 @@ void registerGameComponents() {
         r.add<Chest_Behaviour>("Chest_Behaviour");
         r.add<SavePositionPoint>("SavePositionPoint");
         r.add<SavePoint_SoundEffect>("SavePoint_SoundEffect");
+        r.add<MovingPlatform>("MovingPlatform");
+        r.add<FallingPlatformScript>("FallingPlatformScript");
+        r.add<FallenRock>("FallenRock");
+        r.add<Falltherock>("Falltherock");
+        r.add<LeverScript>("LeverScript");
+        r.add<Tutorial_Activation>("Tutorial_Activation");
+        r.add<TutorialPanel, LocalisedLabel>("TutorialPanel");
+        r.add<AdviceActivation>("AdviceActivation");
+        r.add<ExplodeOnClick>("ExplodeOnClick");
+        r.add<Destruct>("Destruct");
         r.add<MyAxisController>("MyAxisController");
         r.add<LeftButton>("LeftButton");
         r.add<RightButton>("RightButton");

@@ -3,6 +3,7 @@
 #include "game/GameComponents.h"
 #include "game/GameReport.h"
 #include "game/level/LevelScenes.h"
+#include "game/level/TerrainReport.h"
 
 #include <iostream>
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     bb::registerGameComponents();
     bb::Runner runner;
     bb::addGameReport(runner);
+    bb::addTerrainReport(runner);
     runner.setWorldSetup(
         [](bb::World& world, const bb::RunOptions&) { bb::addLevelSceneLoader(world); });
     return runner.run(options);

@@ -483,7 +483,9 @@ void PhysicsWorld::physicsStep(float seconds) {
     // Continuous collision costs a time-of-impact search per contact: only on steps when some
     // body could pass through something thin.
     world_.SetContinuousPhysics(anythingFast(seconds));
+    carryRiders();
     world_.Step(seconds, velocityIterations, positionIterations);
+    dropRiders();
     writeBack();
     dispatch();
 }
@@ -601,6 +603,55 @@ void PhysicsWorld::syncCollider(Collider& c) {
     } else if (!relativeMap(object, c.rigid_->gameObject()).near(c.builtMap_)) {
         build(c);
     }
+}
+
+void PhysicsWorld::carryRiders() {
+    rides_.clear();
+    for (b2Contact* c = world_.GetContactList(); c != nullptr; c = c->GetNext()) {
+        b2Fixture* fa = c->GetFixtureA();
+        b2Fixture* fb = c->GetFixtureB();
+        if (!c->IsTouching() || !c->IsEnabled() || fa->IsSensor() || fb->IsSensor()) {
+            continue;
+        }
+        b2Body* a = fa->GetBody();
+        b2Body* b = fb->GetBody();
+        b2Body* carrier = nullptr;
+        b2Body* rider = nullptr;
+        float towardRider = 1; // the manifold's normal points from A to B
+        if (a->GetType() == b2_kinematicBody && b->GetType() == b2_dynamicBody) {
+            carrier = a;
+            rider = b;
+        } else if (b->GetType() == b2_kinematicBody && a->GetType() == b2_dynamicBody) {
+            carrier = b;
+            rider = a;
+            towardRider = -1;
+        } else {
+            continue;
+        }
+        b2WorldManifold manifold;
+        c->GetWorldManifold(&manifold);
+        // Only what rests on top rides; a body pushed from the side is left to the contact.
+        constexpr float standing = 0.7f;
+        if (towardRider * manifold.normal.y < standing) {
+            continue;
+        }
+        const bool riding = std::any_of(rides_.begin(), rides_.end(),
+                                        [rider](const Ride& r) { return r.body == rider; });
+        const b2Vec2 v = carrier->GetLinearVelocityFromWorldPoint(rider->GetWorldCenter());
+        if (riding || (v.x == 0 && v.y == 0)) {
+            continue;
+        }
+        rider->SetLinearVelocity(rider->GetLinearVelocity() + v);
+        rider->SetAwake(true);
+        rides_.push_back({rider, v});
+    }
+}
+
+void PhysicsWorld::dropRiders() {
+    for (const Ride& r : rides_) {
+        r.body->SetLinearVelocity(r.body->GetLinearVelocity() - r.added);
+    }
+    rides_.clear();
 }
 
 void PhysicsWorld::writeBack() {
