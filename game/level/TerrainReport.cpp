@@ -1,5 +1,6 @@
 #include "game/level/TerrainReport.h"
 
+#include "engine/core/World.h"
 #include "engine/physics/PolygonCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Runner.h"
@@ -14,8 +15,9 @@ namespace bb {
 
 namespace {
 
+// Where it is drawn this frame (a body between its last two physics steps).
 Json at(const Component& c) {
-    const Vec3 p = c.transform().position();
+    const Vec3 p = drawnPosition(c.gameObject(), c.world().time().interpolation());
     return Json::array({p.x, p.y});
 }
 

@@ -1,0 +1,103 @@
+#include "game/level/LevelScenes.h"
+#include "tests/support/GameWorld.h"
+#include "tests/support/TestData.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace bb::test {
+namespace {
+
+/// A map of a few tiles over the game's own templates, holding the hero, two class-less
+/// points (ids 1 and 2) and the object a case gives.
+class TerrainLevelCheck : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        registerEngineComponents();
+        registerGameComponents();
+        const std::filesystem::path game(BLADEBOW_DATA_DIR);
+        for (const char* folder : {"resources", "animators", "sprites", "audio", "text"}) {
+            std::filesystem::create_directory_symlink(game / folder, data.root() / folder);
+        }
+        std::filesystem::copy_file(game / "layers.json", data.root() / "layers.json",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    std::string load(const std::string& object) {
+        data.write("levels/m.tmj",
+                   R"({"type": "map", "orientation": "orthogonal", "infinite": false,
+            "width": 20, "height": 6, "tilewidth": 96, "tileheight": 96, "tilesets": [],
+            "layers": [{"type": "objectgroup", "name": "Objects", "objects": [
+            {"id": 1, "name": "A", "x": 192, "y": 480, "point": true},
+            {"id": 2, "name": "B", "x": 960, "y": 480, "point": true},
+            {"id": 3, "name": "Hero", "type": "Hero", "x": 96, "y": 480, "point": true},
+            {"id": 4, "name": "Panel", "type": "TutorialPanel", "x": 96, "y": 96, "point": true,
+             "visible": false},
+            {"id": 5, "name": "Rock", "type": "FallingRock", "x": 96, "y": 96, "point": true},
+            )" + object +
+                       "]}]}");
+        World world(data.root());
+        addLevelSceneLoader(world);
+        std::string error;
+        world.loadSceneFile("levels/m.tmj", error);
+        return error;
+    }
+    TestData data;
+};
+
+std::string placed(const char* type, const std::string& properties, bool rect = false) {
+    return std::string(R"({"id": 9, "name": "Thing", "type": ")") + type +
+           R"(", "x": 480, "y": 288, )" +
+           (rect ? R"("width": 192, "height": 192, )" : R"("point": true, )") +
+           R"("properties": [)" + properties + "]}";
+}
+
+TEST_F(TerrainLevelCheck, PlatformsTutorialsLeversAndRockTriggersLoadAndBadOnesAreRefusedByName) {
+    const std::string two = R"({"name": "points[0]", "type": "object", "value": 1},
+                               {"name": "points[1]", "type": "object", "value": 2})";
+    struct Case {
+        std::string object;
+        const char* message; // empty: loads
+    };
+    const Case cases[] = {
+        {placed("MovingPlatform", two), ""},
+        {placed("MovingPlatform",
+                two + R"(, {"name": "pointSelection", "type": "int", "value": 1})"),
+         ""},
+        {placed("MovingPlatform", ""), "property 'points': needs at least two waypoints"},
+        {placed("MovingPlatform", R"({"name": "points[0]", "type": "object", "value": 1})"),
+         "property 'points': needs at least two waypoints (points[0], points[1]...), has 1"},
+        {placed("MovingPlatform", two + R"(, {"name": "points[2]", "type": "object", "value": 0})"),
+         "property 'points[2]': is empty"},
+        {placed("MovingPlatform",
+                two + R"(, {"name": "pointSelection", "type": "int", "value": 2})"),
+         "property 'pointSelection': 2 is outside 'points', which has 2"},
+        {placed("TutorialTrigger", R"({"name": "activationobject", "type": "object", "value": 4})",
+                true),
+         ""},
+        {placed("TutorialTrigger", "", true), "property 'activationobject': is not set"},
+        {placed("TutorialTrigger",
+                R"({"name": "activationobject", "type": "object", "value": 4},
+                   {"name": "DelayTime", "type": "float", "value": -1})",
+                true),
+         "property 'DelayTime': must be a number of seconds, 0 or more"},
+        {placed("Lever", ""), ""},
+        {placed("Lever", R"({"name": "Animator.controller", "type": "string", "value": ""})"),
+         "property 'Animator.controller': is not set"},
+        {placed("RockTrigger", R"({"name": "fallrock", "type": "object", "value": 5})", true), ""},
+        {placed("RockTrigger", "", true), "property 'fallrock': is not set"},
+    };
+    for (const Case& c : cases) {
+        const std::string error = load(c.object);
+        if (*c.message == '\0') {
+            EXPECT_EQ(error, "") << c.object;
+        } else {
+            EXPECT_NE(error.find(std::string("levels/m.tmj: object 9 'Thing': ") + c.message),
+                      std::string::npos)
+                << c.object << "\ngot: " << error;
+        }
+    }
+}
+
+} // namespace
+} // namespace bb::test
