@@ -20,7 +20,13 @@ namespace bb::test {
 /// A headless world over the game's real data, with every engine module, as the game runs.
 class GameWorld {
   public:
-    GameWorld() {
+    GameWorld() { setUp(); }
+    /// Over another data folder, e.g. the game's own with a test map added.
+    explicit GameWorld(const std::filesystem::path& data) : world(data, 7) { setUp(); }
+    GameWorld(const GameWorld&) = delete;
+    GameWorld& operator=(const GameWorld&) = delete;
+
+    void setUp() {
         registerEngineComponents();
         registerGameComponents();
         RunOptions options;
@@ -29,8 +35,6 @@ class GameWorld {
         options.userDir = userDir.path.string();
         installEngineModules(world, options, nullptr);
     }
-    GameWorld(const GameWorld&) = delete;
-    GameWorld& operator=(const GameWorld&) = delete;
 
     /// A static block of ground: its top edge at `top`, from x0 to x1.
     GameObject& ground(float x0, float x1, float top) {
