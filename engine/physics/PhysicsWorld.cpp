@@ -238,6 +238,8 @@ void PhysicsWorld::bodyEnabled(RigidBody& rb) {
 }
 
 void PhysicsWorld::bodyDisabled(RigidBody& rb) {
+    std::erase(riders_, &rb);
+    rb.carried_ = {0, 0};
     if (rb.body_ == nullptr) {
         return;
     }
@@ -485,7 +487,6 @@ void PhysicsWorld::physicsStep(float seconds) {
     world_.SetContinuousPhysics(anythingFast(seconds));
     carryRiders();
     world_.Step(seconds, velocityIterations, positionIterations);
-    dropRiders();
     writeBack();
     dispatch();
 }
@@ -606,7 +607,7 @@ void PhysicsWorld::syncCollider(Collider& c) {
 }
 
 void PhysicsWorld::carryRiders() {
-    rides_.clear();
+    std::vector<RigidBody*> carried;
     for (b2Contact* c = world_.GetContactList(); c != nullptr; c = c->GetNext()) {
         b2Fixture* fa = c->GetFixtureA();
         b2Fixture* fb = c->GetFixtureB();
@@ -632,26 +633,29 @@ void PhysicsWorld::carryRiders() {
         c->GetWorldManifold(&manifold);
         // Only what rests on top rides; a body pushed from the side is left to the contact.
         constexpr float standing = 0.7f;
-        if (towardRider * manifold.normal.y < standing) {
+        auto* rb = reinterpret_cast<RigidBody*>(rider->GetUserData().pointer);
+        if (rb == nullptr || towardRider * manifold.normal.y < standing ||
+            std::find(carried.begin(), carried.end(), rb) != carried.end()) {
             continue;
         }
-        const bool riding = std::any_of(rides_.begin(), rides_.end(),
-                                        [rider](const Ride& r) { return r.body == rider; });
         const b2Vec2 v = carrier->GetLinearVelocityFromWorldPoint(rider->GetWorldCenter());
-        if (riding || (v.x == 0 && v.y == 0)) {
-            continue;
-        }
-        rider->SetLinearVelocity(rider->GetLinearVelocity() + v);
+        const b2Vec2 own = rb->velocitySet_ ? rider->GetLinearVelocity()
+                                            : rider->GetLinearVelocity() - rb->carried_;
+        rider->SetLinearVelocity(own + v);
         rider->SetAwake(true);
-        rides_.push_back({rider, v});
+        rb->carried_ = v;
+        carried.push_back(rb);
     }
-}
-
-void PhysicsWorld::dropRiders() {
-    for (const Ride& r : rides_) {
-        r.body->SetLinearVelocity(r.body->GetLinearVelocity() - r.added);
+    // Those that stepped off keep the speed they had, as a body leaving a cart does.
+    for (RigidBody* rb : riders_) {
+        if (std::find(carried.begin(), carried.end(), rb) == carried.end()) {
+            rb->carried_ = {0, 0};
+        }
     }
-    rides_.clear();
+    riders_ = std::move(carried);
+    for (RigidBody* rb : bodies_) {
+        rb->velocitySet_ = false;
+    }
 }
 
 void PhysicsWorld::writeBack() {

@@ -144,10 +144,10 @@ class PhysicsWorld : public EngineModule {
     void syncBody(RigidBody& body, float seconds);
     void syncCollider(Collider& c);
     void writeBack();
-    /// Bodies standing on a moving kinematic body take its velocity for the step (and give it
-    /// back after), so they ride it as if it were still ground under them.
+    /// Bodies standing on a moving kinematic body move with it: its velocity is added to
+    /// theirs for the step (in place of the one added the step before), so that relative to
+    /// it they stand, walk and slide as on still ground.
     void carryRiders();
-    void dropRiders();
     void dispatch();
     void applyEvents();
     void checkStaticOverlaps();
@@ -164,11 +164,7 @@ class PhysicsWorld : public EngineModule {
     b2World world_;
     std::vector<Collider*> colliders_;
     std::vector<RigidBody*> bodies_;
-    struct Ride {
-        b2Body* body;
-        b2Vec2 added;
-    };
-    std::vector<Ride> rides_;
+    std::vector<RigidBody*> riders_;
     std::vector<Ref<Collider>> dirty_;
     std::vector<Ref<Collider>> checks_;
     std::vector<ContactEvent> events_;

@@ -41,6 +41,7 @@ void RigidBody::setVelocity(Vec2 velocity) {
         return;
     }
     velocity_ = velocity;
+    velocitySet_ = true;
     if (body_ != nullptr) {
         body_->SetLinearVelocity(toB2(velocity));
     }

@@ -25,7 +25,9 @@ enum class ForceMode { Force, Impulse };
 /// (default 1), "fixedRotation" (default false), "linearDamping", "angularDamping".
 class RigidBody : public Component {
   public:
-    /// Velocity in units per second.
+    /// Velocity in units per second. On a moving kinematic body, what stands on it moves with
+    /// it: the velocity read includes the carrier's, and one set by code before the next
+    /// step is taken as relative to the carrier (walking on it).
     Vec2 velocity() const;
     void setVelocity(Vec2 velocity);
     /// Degrees per second, counter-clockwise.
@@ -108,6 +110,10 @@ class RigidBody : public Component {
     float writtenRotation_ = 0;
     // A kinematic body moved by code gets a velocity for one step; this is restored after.
     bool sweeping_ = false;
+    // The carrier's velocity included in the body's at the last step, and whether code set the
+    // velocity since (then it is relative to the carrier).
+    b2Vec2 carried_{0, 0};
+    bool velocitySet_ = false;
     b2Vec2 sweepLinear_{0, 0};
     float sweepAngular_ = 0;
 };
