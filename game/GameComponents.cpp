@@ -1,6 +1,7 @@
 #include "game/GameComponents.h"
 
 #include "engine/core/Registry.h"
+#include "engine/l10n/Localisation.h"
 #include "engine/l10n/LocalisedLabel.h"
 #include "game/audio/SoundControl.h"
 #include "game/enemies/EnemyInsanstiate.h"
@@ -54,6 +55,8 @@ namespace bb {
 
 void registerGameComponents() {
     static const bool once = [] {
+        // The engine base the tutorial panel's text is refreshed through.
+        registerLocalisationComponents();
         Registry& r = Registry::global();
         r.add<CameraFollow>("CameraFollow");
         r.add<ParallaxEffect>("ParallaxEffect");
