@@ -7,6 +7,7 @@
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "game/level/Waypoints.h"
 
 #include <string>
 
@@ -17,22 +18,9 @@ void PatrolEnemy::describe(TypeBuilder<PatrolEnemy>& t) {
 }
 
 void PatrolEnemy::check(std::vector<FieldProblem>& problems) const {
+    checkWaypoints(points, pointSelection, 1, problems);
     if (points.empty()) {
-        problems.push_back({"points", "needs at least one waypoint (points[0], points[1]...)"});
         return;
-    }
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (!points[i]) {
-            problems.push_back(
-                {"points[" + std::to_string(i) + "]", "is empty: name a point of the map"});
-        }
-    }
-    const int count = static_cast<int>(points.size());
-    if (pointSelection < 0 || pointSelection >= count) {
-        problems.push_back({"pointSelection", std::to_string(pointSelection) +
-                                                  " is outside 'points', which has " +
-                                                  std::to_string(count) + " (0 to " +
-                                                  std::to_string(count - 1) + ")"});
     }
     const auto* animator = gameObject().getComponent<Animator>();
     if (animator == nullptr) {

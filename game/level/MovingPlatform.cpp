@@ -1,9 +1,9 @@
 #include "game/level/MovingPlatform.h"
 
 #include "engine/core/World.h"
+#include "game/level/Waypoints.h"
 
 #include <cmath>
-#include <string>
 
 namespace bb {
 
@@ -14,25 +14,7 @@ void MovingPlatform::describe(TypeBuilder<MovingPlatform>& t) {
 }
 
 void MovingPlatform::check(std::vector<FieldProblem>& problems) const {
-    if (points.size() < 2) {
-        problems.push_back(
-            {"points", "needs at least two waypoints (points[0], points[1]...), has " +
-                           std::to_string(points.size())});
-        return;
-    }
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (!points[i]) {
-            problems.push_back(
-                {"points[" + std::to_string(i) + "]", "is empty: name a point of the map"});
-        }
-    }
-    const int count = static_cast<int>(points.size());
-    if (pointSelection < 0 || pointSelection >= count) {
-        problems.push_back({"pointSelection", std::to_string(pointSelection) +
-                                                  " is outside 'points', which has " +
-                                                  std::to_string(count) + " (0 to " +
-                                                  std::to_string(count - 1) + ")"});
-    }
+    checkWaypoints(points, pointSelection, 2, problems);
     if (!(moveSpeed >= 0) || !std::isfinite(moveSpeed)) {
         problems.push_back({"moveSpeed", "must be a number of units per second, 0 or more"});
     }

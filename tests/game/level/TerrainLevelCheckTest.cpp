@@ -1,48 +1,23 @@
-#include "game/level/LevelScenes.h"
-#include "tests/support/GameWorld.h"
-#include "tests/support/TestData.h"
+#include "tests/support/MapCheck.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
 namespace bb::test {
 namespace {
 
-/// A map of a few tiles over the game's own templates, holding the hero, two class-less
-/// points (ids 1 and 2) and the object a case gives.
+/// The game's templates on a small map that also holds a hidden tutorial panel (id 4) and a
+/// rock (id 5) for the case's object to pick.
 class TerrainLevelCheck : public ::testing::Test {
   protected:
-    void SetUp() override {
-        registerEngineComponents();
-        registerGameComponents();
-        const std::filesystem::path game(BLADEBOW_DATA_DIR);
-        for (const char* folder : {"resources", "animators", "sprites", "audio", "text"}) {
-            std::filesystem::create_directory_symlink(game / folder, data.root() / folder);
-        }
-        std::filesystem::copy_file(game / "layers.json", data.root() / "layers.json",
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
     std::string load(const std::string& object) {
-        data.write("levels/m.tmj",
-                   R"({"type": "map", "orientation": "orthogonal", "infinite": false,
-            "width": 20, "height": 6, "tilewidth": 96, "tileheight": 96, "tilesets": [],
-            "layers": [{"type": "objectgroup", "name": "Objects", "objects": [
-            {"id": 1, "name": "A", "x": 192, "y": 480, "point": true},
-            {"id": 2, "name": "B", "x": 960, "y": 480, "point": true},
-            {"id": 3, "name": "Hero", "type": "Hero", "x": 96, "y": 480, "point": true},
-            {"id": 4, "name": "Panel", "type": "TutorialPanel", "x": 96, "y": 96, "point": true,
-             "visible": false},
-            {"id": 5, "name": "Rock", "type": "FallingRock", "x": 96, "y": 96, "point": true},
-            )" + object +
-                       "]}]}");
-        World world(data.root());
-        addLevelSceneLoader(world);
-        std::string error;
-        world.loadSceneFile("levels/m.tmj", error);
-        return error;
+        return map.load(R"({"id": 4, "name": "Panel", "type": "TutorialPanel", "x": 96, "y": 96,
+                            "point": true, "visible": false},
+                           {"id": 5, "name": "Rock", "type": "FallingRock", "x": 96, "y": 96,
+                            "point": true}, )" +
+                        object);
     }
-    TestData data;
+    MapCheck map;
 };
 
 std::string placed(const char* type, const std::string& properties, bool rect = false) {
