@@ -21,6 +21,12 @@ void TutorialPanel::refreshText() {
 }
 
 void TutorialPanel::onEnable() {
+    // One lesson at a time: a new panel takes the place of one still open.
+    for (TutorialPanel* other : world().findObjectsOfType<TutorialPanel>()) {
+        if (other != this) {
+            other->Close();
+        }
+    }
     if (Image* image = pictureImage.get(); image != nullptr && picture) {
         image->setSprite(picture);
     }

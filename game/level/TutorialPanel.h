@@ -14,7 +14,7 @@ class Text;
 /// A tutorial's panel: its message in the current language and a picture of the control to
 /// use on the device the player plays with now — the on-screen button for touch, the keys on
 /// a keyboard (or with a mouse), the buttons on a gamepad. Shown by a Tutorial_Activation,
-/// closed by its own button (operation "Close").
+/// closed by its own button (operation "Close") or by the next panel shown.
 class TutorialPanel : public LocalisedLabel {
   public:
     /// Key of the message in the texts.
