@@ -14,7 +14,7 @@ namespace {
 struct Yard {
     Yard() {
         game.ground(-20, 20, 0);
-        game.world.instantiate(TemplateRef{"Explosion"}, {0, 0, 0});
+        game.world.instantiate(TemplateRef{"ShatterBlast"}, {0, 0, 0});
         crate = game.world.instantiate(TemplateRef{"Crate"}, {-3, 0, 0});
         jar = game.world.instantiate(TemplateRef{"Jar"}, {3, 0, 0});
         game.frames(2);
