@@ -97,6 +97,8 @@ class PlayerController : public Component {
     void groundTest();
     void keyboardAndGamepad();
     void PauseMenuController();
+    /// The mission-completed panel has the screen: no pause over it.
+    bool finishShown() const;
     void ChangeTheButtonOfAttack();
     void Death(GameObject* deathmaker);
     void LoadPlayerPosition();

@@ -40,10 +40,13 @@ void PlayerController::ResumeGame() {
     }
 }
 
+bool PlayerController::finishShown() const {
+    return world().find("MissionCompletedPanel") != nullptr;
+}
+
 void PlayerController::update() {
     Input* input = world().module<Input>();
-    // The mission-completed panel has the screen: no pause over it.
-    if (input == nullptr || world().find("MissionCompletedPanel") != nullptr) {
+    if (input == nullptr || finishShown()) {
         return;
     }
     // Read every frame, not every step: no step runs while paused, and the key must resume.
@@ -72,8 +75,7 @@ void PlayerController::watchApplication() {
         const bool away = event == AppEvent::FocusLost || event == AppEvent::EnteredBackground ||
                           event == AppEvent::GamepadRemoved;
         const bool paused = pausemenu && pausemenu->activeSelf();
-        const bool finishing = world().find("MissionCompletedPanel") != nullptr;
-        if (away && !paused && !finishing && world().time().timeScale() > 0) {
+        if (away && !paused && !finishShown() && world().time().timeScale() > 0) {
             OpenPauseMenu();
         }
     });
