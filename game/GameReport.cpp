@@ -78,11 +78,6 @@ bool paused(World& world) {
     return world.time().timeScale() == 0 && world.find("PausePanel") != nullptr;
 }
 
-Json drawnAt(GameObject& object, World& world) {
-    const Vec3 at = drawnPosition(object, world.time().interpolation());
-    return Json::array({at.x, at.y});
-}
-
 std::string textOf(World& world, const char* name) {
     GameObject* object = world.find(name);
     Text* text = object != nullptr ? object->getComponentInChildren<Text>() : nullptr;
@@ -134,6 +129,11 @@ Json audioReport(World& world) {
 }
 
 } // namespace
+
+Json drawnAt(GameObject& object, World& world) {
+    const Vec3 at = drawnPosition(object, world.time().interpolation());
+    return Json::array({at.x, at.y});
+}
 
 void addGameReport(Runner& runner) {
     runner.addReportSection([](World& world, Json& report) {

@@ -4,6 +4,7 @@
 #include "engine/physics/PolygonCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Runner.h"
+#include "game/GameReport.h"
 #include "game/level/FallenRock.h"
 #include "game/level/FallingPlatformScript.h"
 #include "game/level/LeverScript.h"
@@ -15,18 +16,12 @@ namespace bb {
 
 namespace {
 
-// Where it is drawn this frame (a body between its last two physics steps).
-Json at(const Component& c) {
-    const Vec3 p = drawnPosition(c.gameObject(), c.world().time().interpolation());
-    return Json::array({p.x, p.y});
-}
-
 template <class T, class F> Json each(World& world, F&& fields) {
     Json list = Json::array();
     for (T* c : world.findObjectsOfTypeIncludingInactive<T>()) {
         Json entry{{"name", c->gameObject().name()},
                    {"active", c->gameObject().activeInHierarchy()},
-                   {"position", at(*c)}};
+                   {"position", drawnAt(c->gameObject(), world)}};
         fields(*c, entry);
         list.push_back(std::move(entry));
     }
@@ -39,7 +34,7 @@ void addTerrainReport(Runner& runner) {
     runner.addTraceSection([](World& world, Json& line) {
         Json terrain;
         if (auto* hero = world.findObjectOfType<PlayerController>()) {
-            terrain["hero"] = {{"position", at(*hero)},
+            terrain["hero"] = {{"position", drawnAt(hero->gameObject(), world)},
                                {"isGrounded", hero->grounded()},
                                {"isdead", hero->death_state()}};
         }
