@@ -1,4 +1,6 @@
 #include "engine/EngineSetup.h"
+#include "engine/platform/CrashReport.h"
+#include "engine/platform/InstallLayout.h"
 #include "engine/platform/Runner.h"
 #include "game/GameComponents.h"
 #include "game/GameReport.h"
@@ -12,12 +14,21 @@ int main(int argc, char** argv) {
     options.appName = "bladebow";
     options.windowTitle = "Bladebow";
     options.userDirVariable = "BLADEBOW_USER_DIR";
-    options.dataDir = BLADEBOW_DATA_DIR;
+    options.version = BLADEBOW_VERSION;
+    options.iconFile = "sprites/ui/icon.png";
+    options.dataDir = bb::installedDataDir(bb::programDir(), options.appName, BLADEBOW_DATA_DIR);
     std::string error;
     if (!bb::parseRunOptions(argc, argv, options, error)) {
         std::cerr << error << "\n";
         return 64;
     }
+#if !defined(__SANITIZE_ADDRESS__)
+    // Test runs are headless and leave no files behind; the sanitizers report crashes their way.
+    if (!options.headless) {
+        bb::CrashReport::install(bb::userFolder(options) / "crash-report.txt",
+                                 options.appName + " " + options.version);
+    }
+#endif
     bb::registerEngineComponents();
     bb::registerGameComponents();
     bb::Runner runner;

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/AppEvents.h"
+#include "engine/platform/CrashReport.h"
 #include "engine/platform/Window.h"
 #include "engine/prefs/Prefs.h"
 
@@ -59,7 +60,8 @@ std::string runOptionsHelp(const RunOptions& options) {
            "                     (default: " +
            userDirDefault +
            ")\n"
-           "  --window WxH       window size (default 1280x720)\n";
+           "  --window WxH       window size (default 1280x720)\n"
+           "  --version          print the version\n";
 }
 
 bool parseRunOptions(int argc, const char* const* argv, RunOptions& out, std::string& error) {
@@ -88,6 +90,8 @@ bool parseRunOptions(int argc, const char* const* argv, RunOptions& out, std::st
             out.headless = true;
         } else if (arg == "--help" || arg == "-h") {
             out.help = true;
+        } else if (arg == "--version") {
+            out.showVersion = true;
         } else if (arg == "--data" || arg == "--report" || arg == "--input" || arg == "--record" ||
                    arg == "--user-dir" || arg == "--trace") {
             const char* v = value();
@@ -163,6 +167,10 @@ std::string windowTitle(const RunOptions& options) {
 int Runner::run(const RunOptions& options) {
     if (options.help) {
         std::cout << runOptionsHelp(options);
+        return 0;
+    }
+    if (options.showVersion) {
+        std::cout << options.appName << " " << options.version << "\n";
         return 0;
     }
     return options.headless ? runHeadless(options) : runWindowed(options);
@@ -257,6 +265,9 @@ int Runner::runWindowed(const RunOptions& options) {
         Log::line(error);
         return 4;
     }
+    if (!options.iconFile.empty()) {
+        window.setIcon(std::filesystem::path(options.dataDir) / options.iconFile);
+    }
     World world(options.dataDir, options.seed);
     if (!startWorld(world, options, &window, options.inputFile.empty() ? nullptr : &script)) {
         writeReport(world, options, 0);
@@ -279,6 +290,7 @@ int Runner::runWindowed(const RunOptions& options) {
     auto nextFrame = last;
     long frame = 0;
     while (!window.closeRequested() && !world.quitRequested()) {
+        CrashReport::setScene(world.activeSceneIndex());
         if (options.frames && frame >= *options.frames) {
             break;
         }
@@ -365,6 +377,7 @@ bool Runner::writeReport(World& world, const RunOptions& options, double wallSec
     }
     Json report;
     report["scene"] = world.activeSceneIndex();
+    report["data"] = options.dataDir;
     report["frames"] = world.time().frameCount();
     report["simulated_seconds"] = world.time().time();
     report["wall_seconds"] = wallSeconds;

@@ -24,9 +24,14 @@ struct RunOptions {
     std::string windowTitle;
     /// An environment variable that names the user folder outright; empty: none.
     std::string userDirVariable;
+    /// Printed by --version after the app name.
+    std::string version;
+    /// The window's icon, a picture in the data folder; empty: none.
+    std::string iconFile;
 
     bool headless = false;
     bool help = false;
+    bool showVersion = false;
     std::string dataDir;
     int scene = 0;
     std::optional<long> frames;

@@ -5,6 +5,7 @@
 #include "engine/platform/AppEvents.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 namespace bb {
 
@@ -46,6 +47,16 @@ bool Window::open(const std::string& title, int width, int height, std::string& 
         return false;
     }
     return true;
+}
+
+void Window::setIcon(const std::filesystem::path& picture) {
+    SDL_Surface* icon = IMG_Load(picture.c_str());
+    if (icon == nullptr) {
+        Log::line("window icon '" + picture.string() + "': " + IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
 }
 
 void Window::attach(Input* input, AppEvents* events) {

@@ -27,6 +27,8 @@ class Window {
     Window& operator=(const Window&) = delete;
 
     bool open(const std::string& title, int width, int height, std::string& error);
+    /// The picture desktops show for the window; a log line if it cannot be read.
+    void setIcon(const std::filesystem::path& picture);
     /// Where events go; either may be null.
     void attach(Input* input, AppEvents* events);
     /// Gamepads for the attached Input; `userMappings` may add mappings SDL lacks.

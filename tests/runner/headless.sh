@@ -9,11 +9,13 @@ export BLADEBOW_USER_DIR="$out/user"
 trap 'rm -rf "$out"' EXIT
 
 "$game" --headless --frames 120 --seed 7 --report "$out/report.json"
-for key in scene frames simulated_seconds wall_seconds objects log; do
+for key in scene data frames simulated_seconds wall_seconds objects log; do
   grep -q "\"$key\":" "$out/report.json" || { echo "report lacks $key"; exit 1; }
 done
 grep -q '"frames": 120' "$out/report.json" || { echo "wrong frame count"; cat "$out/report.json"; exit 1; }
 grep -q '"simulated_seconds": 2' "$out/report.json" || { echo "wrong simulated time"; exit 1; }
+
+"$game" --version | grep -qE '^bladebow [0-9]+\.[0-9]+\.[0-9]+$' || { echo "--version"; exit 1; }
 
 "$game" --headless --seconds 0.5 --report - | grep -q '"frames": 30' || { echo "--seconds"; exit 1; }
 
