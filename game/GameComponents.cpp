@@ -4,9 +4,13 @@
 #include "engine/l10n/Localisation.h"
 #include "engine/l10n/LocalisedLabel.h"
 #include "game/audio/SoundControl.h"
+#include "game/enemies/BossDamageZone.h"
+#include "game/enemies/Div_Baton_Attack.h"
+#include "game/enemies/Div_Leg_Attack.h"
 #include "game/enemies/EnemyInsanstiate.h"
 #include "game/enemies/Enemy_Archer.h"
 #include "game/enemies/Enemy_Class.h"
+#include "game/enemies/Enemy_Div.h"
 #include "game/enemies/Enemy_Snake.h"
 #include "game/enemies/Enemy_Swordman.h"
 #include "game/enemies/PatrolEnemy.h"
@@ -95,6 +99,10 @@ void registerGameComponents() {
         r.add<Enemy_Swordman, PatrolEnemy>("Enemy_Swordman");
         r.add<Enemy_Archer, PatrolEnemy>("Enemy_Archer");
         r.add<Enemy_Snake, PatrolEnemy>("Enemy_Snake");
+        r.add<Enemy_Div, PatrolEnemy>("Enemy_Div");
+        r.add<BossDamageZone>("BossDamageZone");
+        r.add<Div_Baton_Attack, BossDamageZone>("Div_Baton_Attack");
+        r.add<Div_Leg_Attack, BossDamageZone>("Div_Leg_Attack");
         r.add<Pickups>("Pickups");
         r.add<PickUp_Coin, Pickups>("PickUp_Coin");
         r.add<PickUp_Brilliant, Pickups>("PickUp_Brilliant");

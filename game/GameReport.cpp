@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
 #include "game/enemies/Enemy_Class.h"
+#include "game/enemies/Enemy_Div.h"
 #include "game/level/Chest_Behaviour.h"
 #include "game/level/FinishLevelScript.h"
 #include "game/menus/MainMenuControl.h"
@@ -44,12 +45,17 @@ Json enemiesReport(World& world) {
     Json list = Json::array();
     for (Enemy_Class* enemy : world.findObjectsOfTypeIncludingInactive<Enemy_Class>()) {
         const Vec3 at = enemy->transform().position();
-        list.push_back({{"kind", enemy->type() != nullptr ? enemy->type()->name : ""},
-                        {"name", enemy->gameObject().name()},
-                        {"active", enemy->gameObject().activeInHierarchy()},
-                        {"position", Json::array({at.x, at.y})},
-                        {"health", enemy->health},
-                        {"isdead", enemy->death_state()}});
+        Json entry{{"kind", enemy->type() != nullptr ? enemy->type()->name : ""},
+                   {"name", enemy->gameObject().name()},
+                   {"active", enemy->gameObject().activeInHierarchy()},
+                   {"position", Json::array({at.x, at.y})},
+                   {"health", enemy->health},
+                   {"isdead", enemy->death_state()}};
+        if (const auto* boss = dynamic_cast<const Enemy_Div*>(enemy)) {
+            entry["islegattackactivated"] = boss->islegattackactivated;
+            entry["isbatonattackactivated"] = boss->isbatonattackactivated;
+        }
+        list.push_back(std::move(entry));
     }
     return list;
 }

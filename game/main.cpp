@@ -4,6 +4,7 @@
 #include "engine/platform/Runner.h"
 #include "game/GameComponents.h"
 #include "game/GameReport.h"
+#include "game/enemies/BossReport.h"
 #include "game/level/LevelScenes.h"
 #include "game/level/TerrainReport.h"
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     bb::Runner runner;
     bb::addGameReport(runner);
     bb::addTerrainReport(runner);
+    bb::addBossReport(runner);
     runner.setWorldSetup(
         [](bb::World& world, const bb::RunOptions&) { bb::addLevelSceneLoader(world); });
     return runner.run(options);

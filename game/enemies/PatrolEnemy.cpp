@@ -64,9 +64,15 @@ Vec2 PatrolEnemy::position() const {
 }
 
 void PatrolEnemy::Move() {
+    if (walkToPoint()) {
+        ChangeDirection();
+    }
+}
+
+bool PatrolEnemy::walkToPoint() {
     GameObject* goal = currentPoint.get();
     if (goal == nullptr) {
-        return;
+        return false;
     }
     const Vec2 from = position();
     const Vec2 to = goal->transform().position().xy();
@@ -79,21 +85,27 @@ void PatrolEnemy::Move() {
         transform().setPosition({next.x, next.y, z});
     }
     if (!(next == to)) {
-        return;
+        return false;
     }
     // Standing on a spot it has already turned at (a lone waypoint): nothing new to do, rather
     // than turning on every step.
     if (next == from && turnedHere && turnedAt == to) {
-        return;
+        return false;
     }
     turnedHere = true;
     turnedAt = to;
+    return true;
+}
+
+void PatrolEnemy::ChangeDirection() {
+    const GameObject* left = currentPoint.get();
+    const Vec2 spot = left != nullptr ? left->transform().position().xy() : position();
     const int count = static_cast<int>(points.size());
-    // Waypoints on the spot just reached are passed over with it: one turn per spot.
+    // Waypoints on the spot of the one left are passed over with it: one turn per spot.
     for (int i = 0; i < count; ++i) {
         pointSelection = pointSelection + 1 == count ? 0 : pointSelection + 1;
         const GameObject* after = points[static_cast<std::size_t>(pointSelection)].get();
-        if (after == nullptr || !(after->transform().position().xy() == to)) {
+        if (after == nullptr || !(after->transform().position().xy() == spot)) {
             break;
         }
     }

@@ -45,9 +45,15 @@ class PatrolEnemy : public Enemy_Class, public SelfCheck {
     void removeRigidBody();
     /// currentPoint = points[pointSelection], when the index is inside the list.
     void takeCurrentPoint();
+    /// Walks toward the current waypoint and turns on reaching it.
     void Move();
+    /// The step toward the current waypoint; true on arriving at a spot not yet turned at.
+    bool walkToPoint();
+    /// On to the next waypoint, turning round.
+    void ChangeDirection();
     void Flip();
-    void DamageAnimation();
+    /// The hurt reaction of a hit that leaves health above 0.
+    virtual void DamageAnimation();
     virtual void Death() = 0;
     /// The death common to every kind: stops it, "IsDead", and takes its body away.
     void fallDead(Ref<CircleCollider>& circle);

@@ -530,10 +530,12 @@ def boss():
     for clip, poses, fps, loop, marks in (
             ("boss_idle", idle(), 10, True, []),
             ("boss_walk", walk(), 10, True, [mark("step", 2), mark("step", 6)]),
+            # The zones are live only while the blow lands (the kick's two stretched
+            # frames, the baton's impact frame): they hurt on every physics step.
             ("boss_leg_attack", leg_attack(), 12, False,
-             [mark("zone_on", 1), mark("strike", 2), mark("zone_off", 4)]),
+             [mark("zone_on", 2), mark("strike", 2), mark("zone_off", 4)]),
             ("boss_baton_attack", baton_attack(), 12, False,
-             [mark("zone_on", 2), mark("strike", 3), mark("zone_off", 5)]),
+             [mark("zone_on", 3), mark("strike", 3), mark("zone_off", 4)]),
             ("boss_hurt", hurt(), 12, False, []),
             ("boss_death", death(), 10, False, [mark("death_sound", 0)])):
         add_clip(atlas, clip, poses, fps, loop, marks, draw_boss, CANVAS)
