@@ -77,7 +77,7 @@ void Enemy_Div::fixedUpdate() {
         speed = 0;
         DifferentAttack();
     } else {
-        speed = currentspeed;
+        speed = standsguard ? 0 : currentspeed;
         walk();
     }
 }
@@ -91,12 +91,31 @@ bool Enemy_Div::heroBetween(const Ref<GameObject>& from, const Ref<GameObject>& 
 }
 
 void Enemy_Div::walk() {
-    if (walkToPoint()) {
-        ChangeDirection();
+    if (walkToPoint() || standsguard) {
+        // At the end of its beat with the hero ahead, turning round would only put the hero
+        // behind it and turn it back on the next step: it stands facing him instead.
+        standsguard = heroAhead();
+        if (!standsguard) {
+            ChangeDirection();
+        }
     }
     if (isplayerbehind) {
+        standsguard = false;
         ChangeDirection();
     }
+}
+
+bool Enemy_Div::heroAhead() {
+    if (!DetectionStart || !DetectionEnd) {
+        return false;
+    }
+    // The rear sight line mirrored to the front.
+    const float x = position().x;
+    const auto ahead = [x](const GameObject& point) {
+        const Vec2 at = point.transform().position().xy();
+        return Vec2{2 * x - at.x, at.y};
+    };
+    return heroOnSegment(ahead(*DetectionStart), ahead(*DetectionEnd)) != nullptr;
 }
 
 void Enemy_Div::DifferentAttack() {
@@ -105,10 +124,14 @@ void Enemy_Div::DifferentAttack() {
     }
     canmakeotherattack = true;
     startRoutine(CanMakeAnotherAttack(1));
-    const bool baton = world().random().range(0.0f, 1.0f) > 0.5f;
+    const char* attack = AttackFor(world().random().range(0.0f, 1.0f));
     if (anim) {
-        anim->setTrigger(baton ? "Attack2" : "Attack");
+        anim->setTrigger(attack);
     }
+}
+
+const char* Enemy_Div::AttackFor(float draw) {
+    return draw > 0.5f ? "Attack2" : "Attack";
 }
 
 Routine Enemy_Div::CanMakeAnotherAttack(float waitTime) {

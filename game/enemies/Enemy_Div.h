@@ -46,6 +46,9 @@ class Enemy_Div : public PatrolEnemy {
     void PlaySound_StepSound();
     void PlaySound_Death();
 
+    /// The attack trigger for a draw between 0 and 1: "Attack2" above 0.5, else "Attack".
+    static const char* AttackFor(float draw);
+
     /// Waypoints and animator (as every walking enemy), the four points, the health bar and
     /// the two damage zones under it.
     void check(std::vector<FieldProblem>& problems) const override;
@@ -57,6 +60,8 @@ class Enemy_Div : public PatrolEnemy {
   private:
     /// Boss-only walking: the waypoint turn, then the turn toward a hero seen behind.
     void walk();
+    /// Whether the hero is on the rear sight line mirrored to its front.
+    bool heroAhead();
     void DifferentAttack();
     void ModifyHealthSlider();
     /// The flinch, and the bar lowered.
@@ -77,6 +82,8 @@ class Enemy_Div : public PatrolEnemy {
     float minmoveSpeed = 5;
     float maxmoveSpeed = 4;
     bool isplayerbehind = false;
+    // Standing at a waypoint facing the hero ahead, out of reach.
+    bool standsguard = false;
     float maxHealth = 0;
     // True while a new attack choice is blocked.
     bool canmakeotherattack = false;

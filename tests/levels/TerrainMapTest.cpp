@@ -6,52 +6,18 @@
 #include "game/level/MovingPlatform.h"
 #include "game/player/PlayerController.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/TestMapData.h"
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <optional>
 
 namespace bb::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-/// The game's data with the terrain test map added as the last scene, as
-/// tests/levels/terrain-data makes it for the command line.
-struct TerrainData {
-    TerrainData() {
-        static int counter = 0;
-        root = fs::temp_directory_path() /
-               ("bladebow-terrain-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        const fs::path data(BLADEBOW_DATA_DIR);
-        fs::create_directories(root / "levels");
-        for (const auto& entry : fs::directory_iterator(data)) {
-            const std::string name = entry.path().filename().string();
-            if (name != "levels" && name != "scenes.json") {
-                fs::create_symlink(entry.path(), root / name);
-            }
-        }
-        for (const auto& entry : fs::directory_iterator(data / "levels")) {
-            fs::create_symlink(entry.path(), root / "levels" / entry.path().filename());
-        }
-        fs::create_symlink(fs::path(BLADEBOW_SOURCE_DIR) / "tests/levels/terrain_test.tmj",
-                           root / "levels/terrain_test.tmj");
-        std::ifstream in(data / "scenes.json");
-        Json scenes = Json::parse(in);
-        scenes["scenes"].push_back("levels/terrain_test.tmj");
-        index = static_cast<int>(scenes["scenes"].size()) - 1;
-        std::ofstream(root / "scenes.json") << scenes.dump();
-    }
-    ~TerrainData() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    TerrainData(const TerrainData&) = delete;
-    TerrainData& operator=(const TerrainData&) = delete;
-    fs::path root;
-    int index = 0;
+/// The game's data with the terrain test map as its last scene.
+struct TerrainData : TestMapData {
+    TerrainData() : TestMapData("terrain_test.tmj") {}
 };
 
 Vec2 drawn(Component& c) {

@@ -1,5 +1,7 @@
+#include "engine/core/FieldCodec.h"
 #include "tests/support/MapCheck.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -19,6 +21,21 @@ std::string enemy(const char* kind, const std::string& properties) {
 }
 const std::string twoPoints = R"({"name": "points[0]", "type": "object", "value": 1},
                                  {"name": "points[1]", "type": "object", "value": 2})";
+/// The two waypoints, and a reference of the boss's template cleared.
+std::string cleared(const char* field) {
+    return twoPoints + R"(, {"name": ")" + field + R"(", "type": "object", "value": 0})";
+}
+
+/// The game's boss template with the children of one name left out.
+std::string bossWithout(const char* child) {
+    std::ifstream in(std::string(BLADEBOW_DATA_DIR) + "/resources/Enemy_Div.json");
+    Json templ = Json::parse(in);
+    Json& children = templ["objects"][0]["children"];
+    for (auto it = children.begin(); it != children.end();) {
+        it = (*it)["name"] == child ? children.erase(it) : it + 1;
+    }
+    return templ.dump();
+}
 
 TEST_F(EnemyLevelCheck, EveryKindLoadsWithItsWaypointsAndRefusesBadOnesByName) {
     struct Case {
@@ -48,7 +65,21 @@ TEST_F(EnemyLevelCheck, EveryKindLoadsWithItsWaypointsAndRefusesBadOnesByName) {
         {"Enemy_Snake",
          twoPoints + R"(, {"name": "Animator.controller", "type": "string", "value": ""})",
          "object 9 'Guard': property 'Animator.controller': is not set"},
+        {"Enemy_Div", twoPoints, ""},
+        {"Enemy_Div", "", "object 9 'Guard': property 'points': needs at least one waypoint"},
+        {"Enemy_Div", cleared("HealthSlider"),
+         "object 9 'Guard': property 'HealthSlider': is not set"},
+        {"Enemy_Div", cleared("DetectionEnd"),
+         "object 9 'Guard': property 'DetectionEnd': is not set"},
+        {"Enemy_Div", cleared("AttackStart"),
+         "object 9 'Guard': property 'AttackStart': is not set"},
+        {"Boss_NoLeg", twoPoints,
+         "object 9 'Guard': property 'Div_Leg_Attack': the boss needs its leg damage zone"},
+        {"Boss_NoBaton", twoPoints,
+         "object 9 'Guard': property 'Div_Baton_Attack': the boss needs its baton damage zone"},
     };
+    map.data.write("resources/Boss_NoLeg.json", bossWithout("LegAttack"));
+    map.data.write("resources/Boss_NoBaton.json", bossWithout("BatonAttack"));
     for (const Case& c : cases) {
         const std::string error = load(enemy(c.kind, c.properties));
         if (*c.message == '\0') {

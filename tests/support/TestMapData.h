@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/core/FieldCodec.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace bb::test {
+
+/// The game's data with one test map of tests/levels added as the last scene, as
+/// tests/levels/terrain-data makes it for the command line.
+struct TestMapData {
+    explicit TestMapData(const std::string& map) {
+        namespace fs = std::filesystem;
+        static int counter = 0;
+        root = fs::temp_directory_path() /
+               ("bladebow-map-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        const fs::path data(BLADEBOW_DATA_DIR);
+        fs::create_directories(root / "levels");
+        for (const auto& entry : fs::directory_iterator(data)) {
+            const std::string name = entry.path().filename().string();
+            if (name != "levels" && name != "scenes.json") {
+                fs::create_symlink(entry.path(), root / name);
+            }
+        }
+        for (const auto& entry : fs::directory_iterator(data / "levels")) {
+            fs::create_symlink(entry.path(), root / "levels" / entry.path().filename());
+        }
+        fs::create_symlink(fs::path(BLADEBOW_SOURCE_DIR) / "tests/levels" / map,
+                           root / "levels" / map);
+        std::ifstream in(data / "scenes.json");
+        Json scenes = Json::parse(in);
+        scenes["scenes"].push_back("levels/" + map);
+        index = static_cast<int>(scenes["scenes"].size()) - 1;
+        std::ofstream(root / "scenes.json") << scenes.dump();
+    }
+    ~TestMapData() {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+    TestMapData(const TestMapData&) = delete;
+    TestMapData& operator=(const TestMapData&) = delete;
+
+    std::filesystem::path root;
+    int index = 0;
+};
+
+} // namespace bb::test
