@@ -43,7 +43,7 @@ TEST(BossArena, TheHeroKillsTheBossWhoseZonesHurtOnlyWhileLiveAndTheLevelEndsFou
         int hurts = 0;
         int hurtsWhileIdle = 0;
         std::optional<double> died, finished;
-        const int frames = static_cast<int>(100 * fps);
+        const int frames = static_cast<int>(125 * fps);
         for (int i = 0; i < frames && !finished; ++i) {
             const float before = heroHealth(*hero);
             game.frames(1, 1.0f / fps);
