@@ -159,6 +159,55 @@ TEST(BossAttack, ADrawAboveOneHalfIsTheBatonAndOneHalfItselfTheLeg) {
     }
 }
 
+TEST(BossAttack, EachBlowSwitchesItsOwnZoneOnAndOffOnceAndPlaysItsStrike) {
+    struct Case {
+        const char* trigger;
+        bool Enemy_Div::*zone;
+        bool Enemy_Div::*other;
+        Asset<AudioClip> Enemy_Div::*strike;
+    };
+    const Case cases[] = {
+        {"Attack", &Enemy_Div::islegattackactivated, &Enemy_Div::isbatonattackactivated,
+         &Enemy_Div::Div_Hit},
+        {"Attack2", &Enemy_Div::isbatonattackactivated, &Enemy_Div::islegattackactivated,
+         &Enemy_Div::Div_Hit_2},
+    };
+    for (const Case& c : cases) {
+        Arena a;
+        Enemy_Div& boss = a.boss({20});
+        a.game.frames(1);
+        boss.gameObject().getComponent<Animator>()->setTrigger(c.trigger);
+        int switchedOn = 0;
+        bool wasLive = false;
+        bool otherLive = false;
+        bool struck = false;
+        const auto* sound = boss.gameObject().getComponent<AudioSource>();
+        for (int i = 0; i < 60; ++i) {
+            a.game.frames(1);
+            switchedOn += boss.*c.zone && !wasLive ? 1 : 0;
+            wasLive = boss.*c.zone;
+            otherLive = otherLive || boss.*c.other;
+            struck = struck || (sound->clip() == boss.*c.strike && sound->isPlaying());
+        }
+        EXPECT_EQ(switchedOn, 1) << c.trigger;
+        EXPECT_FALSE(wasLive) << c.trigger << ": off again when the blow is over";
+        EXPECT_FALSE(otherLive) << c.trigger;
+        EXPECT_TRUE(struck) << c.trigger;
+    }
+}
+
+TEST(BossSounds, StepsWhileWalkingAndItsDeathCryWhenItFalls) {
+    Arena a;
+    Enemy_Div& boss = a.boss({20});
+    const auto* sound = boss.gameObject().getComponent<AudioSource>();
+    a.seconds(1);
+    EXPECT_EQ(sound->clip(), boss.Div_Walk);
+    boss.Damage(GameplayBalance::Health_Enemy_Div);
+    a.seconds(0.2f);
+    EXPECT_EQ(sound->clip(), boss.Div_Death);
+    EXPECT_TRUE(sound->isPlaying());
+}
+
 // ---- the damage zones ----
 
 TEST(BossZones, HurtTheHeroInsideOnEveryPhysicsStepWhileLiveFromTheFirstStepTheyAre) {
