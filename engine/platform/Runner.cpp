@@ -284,8 +284,11 @@ int Runner::runWindowed(const RunOptions& options) {
         }
     }
     using Clock = std::chrono::steady_clock;
+    // Without vsync the loop would spin as fast as it can draw: it keeps to the display's
+    // rate instead, unless --fps sets one.
+    const int cap = options.fps ? *options.fps : window.vsync() ? 0 : window.refreshRate();
     const auto period = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(options.fps ? 1.0 / *options.fps : 0.0));
+        std::chrono::duration<double>(cap > 0 ? 1.0 / cap : 0.0));
     auto last = Clock::now();
     auto nextFrame = last;
     long frame = 0;
@@ -315,7 +318,7 @@ int Runner::runWindowed(const RunOptions& options) {
         traceFrame(world);
         window.present();
         ++frame;
-        if (options.fps) {
+        if (cap > 0) {
             // Paced from deadlines, so sleep overshoot does not pile up; a late frame resets
             // the pace instead of rushing the next ones to catch up.
             nextFrame += period;

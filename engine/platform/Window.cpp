@@ -20,6 +20,29 @@ Window::~Window() {
     }
 }
 
+namespace {
+bool gpuPresent() {
+    std::error_code error;
+    for (const auto& node : std::filesystem::directory_iterator("/dev/dri", error)) {
+        if (node.path().filename().string().starts_with("renderD")) {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+bool preferSoftwareRenderer() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Without a GPU, GL runs on a software driver: tens of MiB of driver code, and slower
+    // than SDL's own software renderer. A renderer named in SDL's hint is the user's choice.
+    const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    return (chosen == nullptr || *chosen == '\0') && !gpuPresent();
+#else
+    return false;
+#endif
+}
+
 bool Window::open(const std::string& title, int width, int height, std::string& error) {
     // Hints must be set before the video system starts.
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
@@ -31,14 +54,21 @@ bool Window::open(const std::string& title, int width, int height, std::string& 
         error = std::string("cannot start the video system: ") + SDL_GetError();
         return false;
     }
+    const bool software = preferSoftwareRenderer();
+    if (software) {
+        // Straight into the window's own framebuffer, with no GL context behind it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return false;
     }
-    renderer_ =
-        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!software) {
+        renderer_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    }
     if (renderer_ == nullptr) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
@@ -47,6 +77,24 @@ bool Window::open(const std::string& title, int width, int height, std::string& 
         return false;
     }
     return true;
+}
+
+bool Window::vsync() const {
+    SDL_RendererInfo info;
+    // The software renderer's vsync is simulated from a refresh rate that some displays do
+    // not report, and then does not wait at all.
+    return renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+           (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
+           (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+}
+
+int Window::refreshRate() const {
+    SDL_DisplayMode mode;
+    const int display = window_ == nullptr ? -1 : SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) {
+        return fallbackRefreshRate;
+    }
+    return mode.refresh_rate;
 }
 
 void Window::setIcon(const std::filesystem::path& picture) {

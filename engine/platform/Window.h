@@ -14,9 +14,13 @@ namespace bb {
 class AppEvents;
 class Input;
 
-/// The game window and its renderer: resizable, high-DPI aware, vsync. F11 and Alt+Enter
-/// toggle fullscreen. It hands input events to Input (through SdlInput) and application
-/// events to AppEvents.
+/// Whether the window should draw with SDL's software renderer rather than GL: true on a
+/// desktop without a GPU, unless SDL's render-driver hint names a renderer.
+bool preferSoftwareRenderer();
+
+/// The game window and its renderer: resizable, high-DPI aware, vsync where the renderer has it.
+/// F11 and Alt+Enter toggle fullscreen. It hands input events to Input (through SdlInput) and
+/// application events to AppEvents.
 class Window {
   public:
     static constexpr int defaultWidth = 1280, defaultHeight = 720;
@@ -27,6 +31,11 @@ class Window {
     Window& operator=(const Window&) = delete;
 
     bool open(const std::string& title, int width, int height, std::string& error);
+    /// Whether presenting waits for the display (not so with the software renderer).
+    bool vsync() const;
+    /// The display's refresh rate in Hz; 60 when the display does not say.
+    int refreshRate() const;
+    static constexpr int fallbackRefreshRate = 60;
     /// The picture desktops show for the window; a log line if it cannot be read.
     void setIcon(const std::filesystem::path& picture);
     /// Where events go; either may be null.
