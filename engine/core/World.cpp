@@ -482,6 +482,7 @@ bool World::buildScene(const std::string& file, std::string& error) {
     }
     destroySceneObjects(fresh);
     endLoad(true);
+    ++scenesBuilt_;
     return true;
 }
 

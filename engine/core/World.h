@@ -68,6 +68,8 @@ class World {
     bool loadBuildList(std::string& error);
     int sceneCount() const { return static_cast<int>(buildList_.size()); }
     int activeSceneIndex() const { return activeScene_; }
+    /// Scenes built so far; changes with every load, a reload of the same scene too.
+    int scenesBuilt() const { return scenesBuilt_; }
     /// Replaces the scene at the start of the next frame. An index outside the build list is
     /// refused with a log line.
     void requestScene(int index);
@@ -167,6 +169,7 @@ class World {
     std::vector<std::string> buildList_;
     std::unordered_map<std::string, SceneFileLoader> sceneLoaders_;
     int activeScene_ = -1;
+    int scenesBuilt_ = 0;
     std::optional<int> pendingScene_;
     std::optional<int> lastRequest_;
     int loadDepth_ = 0;

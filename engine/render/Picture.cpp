@@ -5,11 +5,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
+#include <atomic>
 
 namespace bb {
 
 namespace {
 int wantedCount = 0;
+std::atomic<int> inFlight{0};
 
 std::uint32_t bigEndian(const unsigned char* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
@@ -56,9 +58,11 @@ std::shared_ptr<Picture> Picture::open(const DataFolder& folder, std::string nam
         // Sheets decode on worker threads while the scene goes on loading: a level's first
         // frame waits for the slowest sheet instead of all of them in a row.
         Picture* p = picture.get();
+        ++inFlight;
         p->decoding_ = std::async(std::launch::async, [p] {
             SDL_Surface* pixels = decode(p->folder_, p->name_, p->decodeError_);
             SDL_TLSCleanup(); // SDL's per-thread error text would outlive this worker
+            --inFlight;
             return pixels;
         });
     }
@@ -140,6 +144,10 @@ void Picture::setPixelsWanted(bool wanted) {
 
 bool Picture::pixelsWanted() {
     return wantedCount > 0;
+}
+
+int Picture::decodesInFlight() {
+    return inFlight.load();
 }
 
 } // namespace bb

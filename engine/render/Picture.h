@@ -46,6 +46,8 @@ class Picture {
     /// shown in the middle of a level does not stall its frame.
     static void setPixelsWanted(bool wanted);
     static bool pixelsWanted();
+    /// Sheets whose decode has started and not yet finished (a scene still coming in).
+    static int decodesInFlight();
 
   private:
     Picture() = default;

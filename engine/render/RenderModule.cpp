@@ -356,6 +356,10 @@ void RenderModule::draw(float interpolation) {
     syncScreens();
     const Vec2 screen = screenSize();
     Camera* camera = Camera::main(world_);
+    if (sceneComingIn()) {
+        drawLoadingFrame(camera);
+        return;
+    }
     if (camera == nullptr) {
         if (!reportedNoCamera_) {
             reportedNoCamera_ = true;
@@ -434,6 +438,24 @@ void RenderModule::draw(float interpolation) {
     if (++framesDrawn_ % 600 == 0) {
         releaseUnusedTextures();
     }
+}
+
+bool RenderModule::sceneComingIn() {
+    // While a new scene's sheets decode, plain frames keep the window alive and answering
+    // instead of freezing until the slowest sheet is in. A sheet first needed later in a
+    // scene is waited for as before: blanking a running level would flash.
+    if (world_.scenesBuilt() != scenesSeen_) {
+        scenesSeen_ = world_.scenesBuilt();
+        sceneComingIn_ = true;
+    }
+    sceneComingIn_ = sceneComingIn_ && Picture::decodesInFlight() > 0;
+    return sceneComingIn_;
+}
+
+void RenderModule::drawLoadingFrame(const Camera* camera) {
+    const Color bg = camera != nullptr ? camera->background() : Color{0, 0, 0, 1};
+    SDL_SetRenderDrawColor(renderer_, Color::byte(bg.r), Color::byte(bg.g), Color::byte(bg.b), 255);
+    SDL_RenderClear(renderer_);
 }
 
 void RenderModule::drawFrameStats() {

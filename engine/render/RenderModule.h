@@ -100,6 +100,8 @@ class RenderModule : public EngineModule {
                     const Color& color, bool mirrorX, bool mirrorY);
     void drawTileLayer(const DrawItem& item);
     void drawFrameStats();
+    bool sceneComingIn();
+    void drawLoadingFrame(const Camera* camera);
     void releaseUnusedTextures();
     void blit(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, const Color& color,
               double degrees, const SDL_FPoint* center, bool mirrorX, bool mirrorY);
@@ -123,6 +125,8 @@ class RenderModule : public EngineModule {
     std::optional<std::chrono::steady_clock::time_point> lastDraw_;
     std::optional<std::string> screenshot_;
     bool reportedNoCamera_ = false;
+    int scenesSeen_ = 0;
+    bool sceneComingIn_ = false;
     std::int64_t framesDrawn_ = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace bb::test {
 namespace {
@@ -437,6 +438,35 @@ TEST_F(Drawing, NoCameraDrawsOnlyTheInterface) {
     EXPECT_TRUE(overlay);
     expectPixel(113, 55, black);
     EXPECT_EQ(log.countContaining("no active camera"), 1u);
+}
+
+TEST_F(Drawing, ANewSceneShowsPlainFramesOnlyUntilItsSheetsAreDecoded) {
+    data.write("scene.json", R"({"objects": [
+        {"name": "Main Camera", "components": [{"type": "Camera", "background": [0.5, 0.5, 0.5, 1]}]},
+        {"name": "Duo", "components": [{"type": "SpriteRenderer",
+                                         "sprite": "sprites/test.json#duo"}]}]})");
+    ASSERT_TRUE(loadScene(world, "scene.json"));
+    const int built = world.scenesBuilt();
+    ASSERT_TRUE(loadScene(world, "scene.json"));
+    EXPECT_EQ(world.scenesBuilt(), built + 1) << "a reload is a new scene too";
+    camera = world.findObjectsOfType<Camera>().front();
+    module->draw(0); // a plain frame or the scene, as the decode allows; never a stall
+    while (Picture::decodesInFlight() > 0) {
+        std::this_thread::yield();
+    }
+    module->draw(0);
+    expectPixel(108, 55, green);
+
+    // A sheet first needed in a running scene is waited for: the frame is never blanked.
+    data.write("sprites/late.json", R"({"image": "test.png", "pixels_per_unit": 32,
+        "sprites": {"red": {"rect": [0, 0, 32, 32], "pivot": [16, 16]}}})");
+    world.findObjectsOfType<SpriteRenderer>().front()->gameObject().setActive(false);
+    GameObject& late = world.createObject("Late");
+    std::string error;
+    late.addComponent<SpriteRenderer>()->setSprite(
+        world.data().assets().load<Sprite>("sprites/late.json#red", error));
+    module->draw(0);
+    expectPixel(108, 55, red);
 }
 
 } // namespace
