@@ -54,13 +54,14 @@ std::shared_ptr<Picture> Picture::open(const DataFolder& folder, std::string nam
     picture->name_ = std::move(name);
     picture->width_ = static_cast<int>(w);
     picture->height_ = static_cast<int>(h);
+    picture->contentRows_ = {0, picture->height_};
     if (pixelsWanted()) {
         // Sheets decode on worker threads while the scene goes on loading: a level's first
         // frame waits for the slowest sheet instead of all of them in a row.
         Picture* p = picture.get();
         ++inFlight;
         p->decoding_ = std::async(std::launch::async, [p] {
-            SDL_Surface* pixels = decode(p->folder_, p->name_, p->decodeError_);
+            SDL_Surface* pixels = p->decodeHere();
             SDL_TLSCleanup(); // SDL's per-thread error text would outlive this worker
             --inFlight;
             return pixels;
@@ -88,6 +89,33 @@ std::shared_ptr<Picture> Picture::openBeside(const DataFolder& folder, const std
     } catch (const DataError& e) {
         throw DataError("", "", "image", e.problem(), e.kind());
     }
+}
+
+namespace {
+bool rowIsEmpty(const SDL_Surface* pixels, int y) {
+    const auto* row = static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch;
+    for (int x = 0; x < pixels->w; ++x) {
+        if (row[x * 4 + 3] != 0) { // RGBA32: alpha is the fourth byte
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+SDL_Surface* Picture::decodeHere() const {
+    SDL_Surface* pixels = decode(folder_, name_, decodeError_);
+    if (pixels != nullptr) {
+        Rows rows{0, pixels->h};
+        while (rows.top < rows.bottom && rowIsEmpty(pixels, rows.top)) {
+            ++rows.top;
+        }
+        while (rows.bottom > rows.top && rowIsEmpty(pixels, rows.bottom - 1)) {
+            --rows.bottom;
+        }
+        contentRows_ = rows;
+    }
+    return pixels;
 }
 
 SDL_Surface* Picture::decode(const DataFolder& folder, const std::string& name,
@@ -118,7 +146,7 @@ SDL_Surface* Picture::pixels() const {
     if (pixels_ != nullptr || failed_) {
         return pixels_;
     }
-    pixels_ = decoding_.valid() ? decoding_.get() : decode(folder_, name_, decodeError_);
+    pixels_ = decoding_.valid() ? decoding_.get() : decodeHere();
     if (pixels_ == nullptr) {
         failed_ = true;
         // "cannot decode the image 'NAME': why"

@@ -39,6 +39,13 @@ class Picture {
     SDL_Surface* pixels() const;
     /// Whether the pixels are in memory, or on their way from a decode already started.
     bool decoded() const { return pixels_ != nullptr || decoding_.valid(); }
+    /// Rows [top, bottom) that hold any pixel that is not fully transparent; known once the
+    /// pixels were decoded (the whole height before). Kept after the pixels are freed.
+    struct Rows {
+        int top = 0;
+        int bottom = 0;
+    };
+    Rows contentRows() const { return contentRows_; }
     /// Frees the decoded pixels (the renderer keeps a texture instead).
     void releasePixels() const;
 
@@ -54,6 +61,8 @@ class Picture {
     /// Reads, decodes and converts the file; safe on any thread (it touches nothing shared).
     static SDL_Surface* decode(const DataFolder& folder, const std::string& name,
                                std::string& error);
+    /// Decodes and notes the content rows.
+    SDL_Surface* decodeHere() const;
     DataFolder folder_{std::filesystem::path()};
     std::string name_;
     int width_ = 0;
@@ -63,6 +72,7 @@ class Picture {
     mutable std::future<SDL_Surface*> decoding_;
     mutable std::string decodeError_;
     mutable bool failed_ = false;
+    mutable Rows contentRows_;
 };
 
 } // namespace bb

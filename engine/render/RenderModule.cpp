@@ -169,6 +169,7 @@ void RenderModule::blit(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRe
     SDL_SetTextureColorMod(texture, Color::byte(color.r), Color::byte(color.g),
                            Color::byte(color.b));
     SDL_SetTextureAlphaMod(texture, Color::byte(color.a));
+    countFill(dst.x, dst.y, dst.w, dst.h);
     if (degrees == 0 && !mirrorX && !mirrorY) {
         SDL_RenderCopyF(renderer_, texture, &src, &dst);
     } else {
@@ -243,9 +244,13 @@ void RenderModule::drawSpriteItem(const DrawItem& item) {
         return;
     }
     // Rows and columns are whole pixels, rounded once per edge: copies side by side share
-    // their edges exactly, with no gap for the background to show through.
-    const int y0 = static_cast<int>(std::lround(at.y - pivot.y));
-    const int y1 = static_cast<int>(std::lround(at.y - pivot.y + h));
+    // their edges exactly, with no gap for the background to show through. Rows of the
+    // picture that are fully transparent (the sky above a hill line) are not drawn at all:
+    // repeating layers span the screen, and filling nothing is most of their cost.
+    const ContentSpan rows = contentSpan(sprite, src, mirrorY);
+    const float top = at.y - pivot.y;
+    const int y0 = static_cast<int>(std::lround(top + rows.from * h));
+    const int y1 = static_cast<int>(std::lround(top + rows.to * h));
     if (y1 <= y0) {
         return;
     }
@@ -262,6 +267,25 @@ void RenderModule::drawSpriteItem(const DrawItem& item) {
         drawRepeat(tex, src, {copy.x0, y0, copy.x1 - copy.x0, y1 - y0}, copy.part, r.color(),
                    mirrorX, mirrorY);
     }
+}
+
+RenderModule::ContentSpan RenderModule::contentSpan(const Sprite& sprite, SDL_Rect& src,
+                                                    bool mirrorY) const {
+    if (sprite.isPlaceholder() || src.h <= 0) {
+        return {};
+    }
+    const Picture::Rows content = sprite.atlas()->picture().contentRows();
+    const int first = std::clamp(content.top, src.y, src.y + src.h);
+    const int last = std::clamp(content.bottom, first, src.y + src.h);
+    const auto share = [&](int row) {
+        return static_cast<float>(row - src.y) / static_cast<float>(src.h);
+    };
+    ContentSpan span{share(first), share(last)};
+    if (mirrorY) {
+        span = {1 - span.to, 1 - span.from};
+    }
+    src = {src.x, first, src.w, last - first};
+    return span;
 }
 
 void RenderModule::drawRepeat(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst,
@@ -291,6 +315,7 @@ void RenderModule::drawRepeat(SDL_Texture* texture, const SDL_Rect& src, const S
                                    {{right, bottom}, c, {t.u1, t.v1}},
                                    {{left, bottom}, c, {t.u0, t.v1}}};
     const int triangles[6] = {0, 1, 2, 0, 2, 3};
+    countFill(left, top, right - left, bottom - top);
     SDL_RenderGeometry(renderer_, texture, corners, 4, triangles, 6);
 }
 
@@ -326,6 +351,8 @@ void RenderModule::drawTileLayer(const DrawItem& item) {
             const int x0 = edgeX(col);
             const SDL_Rect dst{x0, y0, edgeX(col + 1) - x0, y1 - y0};
             const SDL_Rect src{t.source.x, t.source.y, t.source.w, t.source.h};
+            countFill(static_cast<float>(dst.x), static_cast<float>(dst.y),
+                      static_cast<float>(dst.w), static_cast<float>(dst.h));
             if (tex == nullptr) {
                 SDL_SetTextureColorMod(placeholder_, 255, 255, 255);
                 SDL_SetTextureAlphaMod(placeholder_, 255);
@@ -355,6 +382,9 @@ void RenderModule::draw(float interpolation) {
     }
     syncScreens();
     const Vec2 screen = screenSize();
+    screen_ = screen;
+    lastFill_ = fill_;
+    fill_ = 0;
     Camera* camera = Camera::main(world_);
     if (sceneComingIn()) {
         drawLoadingFrame(camera);
@@ -438,6 +468,19 @@ void RenderModule::draw(float interpolation) {
     if (++framesDrawn_ % 600 == 0) {
         releaseUnusedTextures();
     }
+}
+
+void RenderModule::countFill(float x, float y, float w, float h) {
+    const float visibleW = std::min(x + w, screen_.x) - std::max(x, 0.0f);
+    const float visibleH = std::min(y + h, screen_.y) - std::max(y, 0.0f);
+    if (visibleW > 0 && visibleH > 0) {
+        fill_ += static_cast<double>(visibleW) * visibleH;
+    }
+}
+
+double RenderModule::screensFilled() const {
+    const double screen = static_cast<double>(screen_.x) * screen_.y;
+    return screen > 0 ? lastFill_ / screen : 0;
 }
 
 bool RenderModule::sceneComingIn() {

@@ -76,6 +76,9 @@ class RenderModule : public EngineModule {
     const DrawList& drawList() const { return list_; }
     /// Textures currently kept.
     std::size_t textureCount() const { return textures_.size(); }
+    /// Pixels the last finished frame's pictures covered on screen, in screens (1 = every
+    /// pixel once): what the renderer had to fill, overdraw included.
+    double screensFilled() const;
 
     void beginFrame() override;
     void draw(float interpolation) override;
@@ -100,7 +103,15 @@ class RenderModule : public EngineModule {
                     const Color& color, bool mirrorX, bool mirrorY);
     void drawTileLayer(const DrawItem& item);
     void drawFrameStats();
+    /// The share of a sprite's height [from, to) that holds any visible pixel, with `src`
+    /// cut to those rows; mirrored pictures count from the other end.
+    struct ContentSpan {
+        float from = 0;
+        float to = 1;
+    };
+    ContentSpan contentSpan(const Sprite& sprite, SDL_Rect& src, bool mirrorY) const;
     bool sceneComingIn();
+    void countFill(float x, float y, float w, float h);
     void drawLoadingFrame(const Camera* camera);
     void releaseUnusedTextures();
     void blit(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, const Color& color,
@@ -126,6 +137,9 @@ class RenderModule : public EngineModule {
     std::optional<std::string> screenshot_;
     bool reportedNoCamera_ = false;
     int scenesSeen_ = 0;
+    Vec2 screen_;
+    double fill_ = 0;
+    double lastFill_ = 0;
     bool sceneComingIn_ = false;
     std::int64_t framesDrawn_ = 0;
 };
