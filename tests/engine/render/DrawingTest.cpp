@@ -451,9 +451,7 @@ TEST_F(Drawing, ANewSceneShowsPlainFramesOnlyUntilItsSheetsAreDecoded) {
     EXPECT_EQ(world.scenesBuilt(), built + 1) << "a reload is a new scene too";
     camera = world.findObjectsOfType<Camera>().front();
     module->draw(0); // a plain frame or the scene, as the decode allows; never a stall
-    while (Picture::decodesInFlight() > 0) {
-        std::this_thread::yield();
-    }
+    waitForSheets();
     module->draw(0);
     expectPixel(108, 55, green);
 

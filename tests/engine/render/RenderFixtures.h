@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Log.h"
+#include "engine/render/Picture.h"
 #include "engine/render/RenderComponents.h"
 #include "tests/support/TestData.h"
 
@@ -9,6 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 
 namespace bb::test {
 
@@ -73,6 +75,14 @@ class LogWatch {
   private:
     std::size_t start_;
 };
+
+/// A new scene draws plain frames until its sheets are decoded; tests that look at its first
+/// frame wait for them.
+inline void waitForSheets() {
+    while (Picture::decodesInFlight() > 0) {
+        std::this_thread::yield();
+    }
+}
 
 inline void useRenderComponents() {
     registerRenderComponents();

@@ -60,6 +60,7 @@ TEST_F(UiOnScreen, PicturesAndFilledBoxesLandWhereTheLayoutPutsThem) {
     std::string error;
     ASSERT_TRUE(world->loadSceneFile("scene.json", error)) << error;
     world->createObject("Main Camera").addComponent<Camera>()->setBackground({0, 0, 0, 1});
+    waitForSheets();
     world->runFrame(frame60);
     struct Probe {
         int x, y;
