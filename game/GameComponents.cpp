@@ -41,6 +41,9 @@
 #include "game/level/TrapScript_Newer.h"
 #include "game/level/TutorialPanel.h"
 #include "game/level/Tutorial_Activation.h"
+#include "game/localisation/AccessToLanguage.h"
+#include "game/localisation/AccessToLanguage2.h"
+#include "game/localisation/SetText.h"
 #include "game/menus/ComingSoonScene.h"
 #include "game/menus/MainMenuControl.h"
 #include "game/menus/SettingsScript.h"
@@ -59,7 +62,7 @@ namespace bb {
 
 void registerGameComponents() {
     static const bool once = [] {
-        // The engine base the tutorial panel's text is refreshed through.
+        // The engine base the labels' texts are refreshed through.
         registerLocalisationComponents();
         Registry& r = Registry::global();
         r.add<CameraFollow>("CameraFollow");
@@ -117,6 +120,9 @@ void registerGameComponents() {
         r.add<MainMenuControl>("MainMenuControl");
         r.add<SettingsScript>("SettingsScript");
         r.add<ComingSoonScene>("ComingSoonScene");
+        r.add<SetText, LocalisedLabel>("SetText");
+        r.add<AccessToLanguage>("AccessToLanguage");
+        r.add<AccessToLanguage2>("AccessToLanguage2");
         return true;
     }();
     (void)once;

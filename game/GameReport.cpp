@@ -1,6 +1,7 @@
 #include "game/GameReport.h"
 
 #include "engine/audio/AudioModule.h"
+#include "engine/l10n/Localisation.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Runner.h"
 #include "engine/prefs/Prefs.h"
@@ -158,6 +159,8 @@ void addGameReport(Runner& runner) {
         addFinishReport(world, report);
         report["menu"] = menuReport(world);
         report["audio"] = audioReport(world);
+        const Localisation* texts = Localisation::of(world);
+        report["language"] = texts != nullptr ? Json(texts->language()) : Json(nullptr);
     });
     runner.addTraceSection([](World& world, Json& line) {
         line["paused"] = paused(world);

@@ -5,46 +5,9 @@
 #include "engine/core/World.h"
 #include "engine/l10n/LocalisedLabel.h"
 
-#include <algorithm>
-#include <cstring>
-#include <pugixml.hpp>
 #include <vector>
 
 namespace bb {
-
-namespace {
-
-struct Place {
-    long line = 1;
-    long column = 1;
-};
-
-Place placeOf(const std::string& text, std::ptrdiff_t offset) {
-    Place p;
-    const auto end = std::min<std::ptrdiff_t>(offset, static_cast<std::ptrdiff_t>(text.size()));
-    for (std::ptrdiff_t i = 0; i < end; ++i) {
-        if (text[static_cast<std::size_t>(i)] == '\n') {
-            ++p.line;
-            p.column = 1;
-        } else {
-            ++p.column;
-        }
-    }
-    return p;
-}
-
-// All the text below an element, as a translator sees it between the tags.
-void appendInnerText(const pugi::xml_node& node, std::string& out) {
-    for (const pugi::xml_node& child : node.children()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-            out += child.value();
-        } else if (child.type() == pugi::node_element) {
-            appendInnerText(child, out);
-        }
-    }
-}
-
-} // namespace
 
 void registerLocalisationComponents() {
     static const bool once = [] {
@@ -61,76 +24,35 @@ Localisation* Localisation::of(World& world) {
     return world.module<Localisation>();
 }
 
-void Localisation::ensureLoaded() {
-    if (!loaded_) {
-        load();
+void Localisation::load() {
+    try {
+        table_ = world_.data().assets().get<TextTable>(file_);
+        for (const std::string& problem : table_->problems()) {
+            Log::line(problem);
+        }
+        // A document that gave no texts at all has been reported; missing keys would be noise.
+        broken_ = table_->empty() && !table_->problems().empty();
+    } catch (const DataError& e) {
+        Log::line("localisation: " + std::string(e.what()) + "; every label shows its key");
+        table_ = std::make_shared<const TextTable>("", file_);
+        broken_ = true;
     }
 }
 
-void Localisation::load() {
-    loaded_ = true;
-    texts_.clear();
-    std::string source;
-    try {
-        source = world_.data().folder().read(file_);
-    } catch (const DataError& e) {
-        Log::line("localisation: " + std::string(e.what()) + "; every label shows its key");
-        return;
+const TextTable::Texts* Localisation::currentTexts() {
+    if (!table_) {
+        load();
     }
-    pugi::xml_document doc;
-    // Default options: no external entities, nothing fetched.
-    const pugi::xml_parse_result result = doc.load_buffer(source.data(), source.size());
-    if (!result) {
-        const Place at = placeOf(source, result.offset);
-        Log::line(file_ + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) +
-                  " (offset " + std::to_string(result.offset) +
-                  "): not valid XML: " + result.description() + "; no texts loaded");
-        return;
+    const TextTable::Texts* texts = table_->language(language_);
+    if (texts == nullptr && !broken_ && reported_.insert(language_).second) {
+        Log::line(file_ + ": no entry has a text in language '" + language_ + "'");
     }
-    auto lineOf = [&](const pugi::xml_node& node) {
-        return std::to_string(placeOf(source, node.offset_debug()).line);
-    };
-    const pugi::xml_node root = doc.document_element();
-    if (!root) {
-        Log::line(file_ + ": the document has no root element; no texts loaded");
-        return;
-    }
-    const pugi::xml_node entries = root.first_child();
-    if (entries.type() != pugi::node_element) {
-        Log::line(file_ + ": the first child of <" + std::string(root.name()) +
-                  "> must be the element holding the TextKey entries; no texts loaded");
-        return;
-    }
-    for (const pugi::xml_node& entry : entries.children()) {
-        if (entry.type() != pugi::node_element || std::strcmp(entry.name(), "TextKey") != 0) {
-            continue;
-        }
-        const pugi::xml_attribute name = entry.attribute("name");
-        if (!name) {
-            Log::line(file_ + ":" + lineOf(entry) + ": TextKey without a 'name'; skipped");
-            continue;
-        }
-        const pugi::xml_node text = entry.child(language_.c_str());
-        if (!text) {
-            continue; // looked up as missing
-        }
-        const std::string key = name.value();
-        if (texts_.contains(key)) {
-            Log::line(file_ + ":" + lineOf(entry) + ": key '" + key + "' appears more than once");
-            texts_[key] = key + " has been found multiple times in the XML allowed only once!";
-            continue;
-        }
-        std::string value;
-        appendInnerText(text, value);
-        texts_[key] = value.empty() ? "No Text for " + key + " found" : std::move(value);
-    }
+    return texts;
 }
 
 void Localisation::selectLanguage(const std::string& code) {
-    if (code != language_ || !loaded_) {
-        language_ = code;
-        load();
-    }
+    language_ = code;
+    currentTexts();
     if (refreshing_) {
         return; // a label that selects a language while being refreshed
     }
@@ -147,17 +69,26 @@ void Localisation::selectLanguage(const std::string& code) {
     refreshing_ = false;
 }
 
+bool Localisation::has(const std::string& key) {
+    const TextTable::Texts* texts = currentTexts();
+    return texts != nullptr && texts->contains(key);
+}
+
 std::string Localisation::text(const std::string& key) {
-    ensureLoaded();
-    if (auto it = texts_.find(key); it != texts_.end()) {
-        return it->second;
+    if (const TextTable::Texts* texts = currentTexts()) {
+        if (auto it = texts->find(key); it != texts->end()) {
+            return it->second;
+        }
+        if (reported_.insert(language_ + "|" + key).second) {
+            Log::line(file_ + ": key '" + key + "' has no text in language '" + language_ + "'");
+        }
     }
     return key + "[" + language_ + "] No Text defined";
 }
 
 std::size_t Localisation::size() {
-    ensureLoaded();
-    return texts_.size();
+    const TextTable::Texts* texts = currentTexts();
+    return texts == nullptr ? 0 : texts->size();
 }
 
 } // namespace bb

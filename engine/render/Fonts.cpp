@@ -6,9 +6,31 @@
 #include <SDL_ttf.h>
 #include <algorithm>
 #include <cmath>
-#include <fontconfig/fontconfig.h>
 
 namespace bb {
+
+namespace {
+// Decodes the UTF-8 sequence at `i` and steps past it; a broken byte reads as U+FFFD.
+char32_t nextCodePoint(std::string_view text, std::size_t& i) {
+    const auto lead = static_cast<unsigned char>(text[i++]);
+    const int extra = lead < 0x80         ? 0
+                      : (lead >> 5) == 6  ? 1
+                      : (lead >> 4) == 14 ? 2
+                      : (lead >> 3) == 30 ? 3
+                                          : -1;
+    if (extra < 0) {
+        return 0xFFFD;
+    }
+    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= text.size() || (static_cast<unsigned char>(text[i]) >> 6) != 2) {
+            return 0xFFFD;
+        }
+        c = (c << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
+    }
+    return c;
+}
+} // namespace
 
 Fonts::Fonts(SDL_Renderer* renderer, std::size_t cacheCapacity)
     : renderer_(renderer), capacity_(std::max<std::size_t>(1, cacheCapacity)) {
@@ -19,43 +41,13 @@ Fonts::Fonts(SDL_Renderer* renderer, std::size_t cacheCapacity)
 }
 
 Fonts::~Fonts() {
-    clearCache();
-    for (auto& [key, f] : fonts_) {
-        if (f != nullptr) {
-            TTF_CloseFont(f);
-        }
-    }
+    closeFonts();
     if (ttfReady_) {
         TTF_Quit();
     }
 }
 
-std::string Fonts::findFont(const std::string& pattern, std::string* family) {
-    FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
-    if (query == nullptr) {
-        return {};
-    }
-    FcConfigSubstitute(nullptr, query, FcMatchPattern);
-    FcDefaultSubstitute(query);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, query, &result);
-    std::string file;
-    if (match != nullptr) {
-        FcChar8* value = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch && value != nullptr) {
-            file = reinterpret_cast<const char*>(value);
-        }
-        if (family != nullptr && FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch &&
-            value != nullptr) {
-            *family = reinterpret_cast<const char*>(value);
-        }
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(query);
-    return file;
-}
-
-void Fonts::useFontFiles(std::string regular, std::string bold) {
+void Fonts::closeFonts() {
     clearCache();
     for (auto& [key, f] : fonts_) {
         if (f != nullptr) {
@@ -63,31 +55,23 @@ void Fonts::useFontFiles(std::string regular, std::string bold) {
         }
     }
     fonts_.clear();
+}
+
+void Fonts::useFontFiles(std::string regular, std::string bold) {
+    closeFonts();
     regularFile_ = std::move(regular);
     boldFile_ = std::move(bold);
-    located_ = true;
     reportedMissing_ = false;
 }
 
-void Fonts::locateFiles() {
-    if (located_) {
-        return;
-    }
-    located_ = true;
-    std::string family;
-    regularFile_ = findFont("DejaVu Sans", &family);
-    if (!regularFile_.empty() && family.find("DejaVu Sans") == std::string::npos) {
-        // Another font may lack Azerbaijani or Cyrillic letters, but some text beats none.
-        Log::line("fonts: DejaVu Sans is not installed; using '" + family + "'");
-    }
-    boldFile_ = findFont("DejaVu Sans:bold");
+void Fonts::useDataFonts(const std::string& dataRoot) {
+    useFontFiles(dataRoot + "/" + regularFile, dataRoot + "/" + boldFile);
 }
 
 TTF_Font* Fonts::font(int size, bool bold) {
     if (!ttfReady_) {
         return nullptr;
     }
-    locateFiles();
     const auto key = std::make_pair(size, bold);
     if (auto it = fonts_.find(key); it != fonts_.end()) {
         return it->second;
@@ -99,13 +83,28 @@ TTF_Font* Fonts::font(int size, bool bold) {
     }
     if (f == nullptr && !reportedMissing_) {
         reportedMissing_ = true;
-        Log::line(file.empty() ? std::string("fonts: no font found (DejaVu Sans); texts are not "
-                                             "drawn")
+        Log::line(file.empty() ? std::string("fonts: no font file given; texts are not drawn")
                                : "fonts: cannot open '" + file + "': " + TTF_GetError() +
                                      "; texts are not drawn");
     }
     fonts_[key] = f;
     return f;
+}
+
+std::u32string Fonts::missingGlyphs(std::string_view text, bool bold) {
+    TTF_Font* f = font(16, bold);
+    std::u32string missing;
+    if (f == nullptr) {
+        return missing;
+    }
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = nextCodePoint(text, i);
+        if (c >= 0x20 && TTF_GlyphIsProvided32(f, static_cast<Uint32>(c)) == 0 &&
+            missing.find(c) == std::u32string::npos) {
+            missing.push_back(c);
+        }
+    }
+    return missing;
 }
 
 bool Fonts::available() {
@@ -135,7 +134,7 @@ void Fonts::clearCache() {
 }
 
 const Fonts::Entry* Fonts::rendered(std::string_view text, const TextStyle& style) {
-    if (text.empty() || style.size <= 0 || renderer_ == nullptr) {
+    if (text.empty() || style.size <= 0) {
         return nullptr;
     }
     std::string key = keyOf(text, style);
@@ -162,15 +161,20 @@ const Fonts::Entry* Fonts::rendered(std::string_view text, const TextStyle& styl
     entry.key = std::move(key);
     entry.width = surface->w;
     entry.height = surface->h;
-    entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    SDL_FreeSurface(surface);
-    if (entry.texture == nullptr) {
-        return nullptr;
+    if (renderer_ != nullptr) {
+        entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        if (entry.texture == nullptr) {
+            SDL_FreeSurface(surface);
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
     }
-    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    SDL_FreeSurface(surface);
     while (entries_.size() >= capacity_) {
         Entry& old = entries_.back();
-        SDL_DestroyTexture(old.texture);
+        if (old.texture != nullptr) {
+            SDL_DestroyTexture(old.texture);
+        }
         index_.erase(old.key);
         entries_.pop_back();
     }
@@ -190,7 +194,7 @@ Vec2 Fonts::draw(std::string_view text, Vec2 at, const TextStyle& style, Vec2 an
         return {};
     }
     const Entry* e = rendered(text, style);
-    if (e == nullptr) {
+    if (e == nullptr || e->texture == nullptr) {
         return {};
     }
     SDL_SetTextureColorMod(e->texture, Color::byte(style.color.r), Color::byte(style.color.g),

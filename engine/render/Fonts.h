@@ -29,12 +29,17 @@ struct TextStyle {
     TextAlign align = TextAlign::Left;
 };
 
-/// Text in screen pixels with DejaVu Sans (found through fontconfig), which has the Latin,
-/// Azerbaijani and Cyrillic letters the game needs. Rendered strings are kept as textures
-/// (least recently used go first); colour and alpha are applied when drawing, so one
-/// texture serves every colour. Without a font: one log line, and texts are not drawn.
+/// Text in screen pixels with the font files shipped in data/ (DejaVu Sans: Latin with the
+/// Azerbaijani and German letters, and Cyrillic), so that no system font is asked for.
+/// Rendered strings are kept as textures (least recently used go first); colour and alpha
+/// are applied when drawing, so one texture serves every colour. Without a renderer texts
+/// are measured but not drawn. Without a font: one log line, and texts are not drawn.
 class Fonts {
   public:
+    /// The font files, under data/.
+    static constexpr const char* regularFile = "fonts/DejaVuSans.ttf";
+    static constexpr const char* boldFile = "fonts/DejaVuSans-Bold.ttf";
+
     explicit Fonts(SDL_Renderer* renderer, std::size_t cacheCapacity = 256);
     ~Fonts();
     Fonts(const Fonts&) = delete;
@@ -46,12 +51,16 @@ class Fonts {
     /// The box size in pixels the text takes when drawn.
     Vec2 measure(std::string_view text, const TextStyle& style);
 
-    /// Whether a regular font could be found and opened.
+    /// The characters of `text` the font has no glyph for, each once, in order of appearance
+    /// (line breaks and other control characters are not drawn and not counted).
+    std::u32string missingGlyphs(std::string_view text, bool bold);
+
+    /// Whether a regular font could be opened.
     bool available();
-    /// Uses these font files instead of asking fontconfig (an empty bold file uses regular).
+    /// Uses these font files (an empty bold file uses the regular one).
     void useFontFiles(std::string regular, std::string bold);
-    /// The file fontconfig gives for a pattern such as "DejaVu Sans:bold"; empty when none.
-    static std::string findFont(const std::string& pattern, std::string* family = nullptr);
+    /// Uses the fonts shipped in the data folder at `dataRoot`.
+    void useDataFonts(const std::string& dataRoot);
 
     std::size_t cachedCount() const { return entries_.size(); }
     bool isCached(std::string_view text, const TextStyle& style) const;
@@ -67,12 +76,11 @@ class Fonts {
     static std::string keyOf(std::string_view text, const TextStyle& style);
     const Entry* rendered(std::string_view text, const TextStyle& style);
     TTF_Font* font(int size, bool bold);
-    void locateFiles();
+    void closeFonts();
 
     SDL_Renderer* renderer_;
     std::size_t capacity_;
     bool ttfReady_ = false;
-    bool located_ = false;
     std::string regularFile_;
     std::string boldFile_;
     bool reportedMissing_ = false;

@@ -48,6 +48,7 @@ SDL_RendererFlip flipOf(bool mirrorX, bool mirrorY) {
 
 RenderModule::RenderModule(World& world, SDL_Renderer* renderer)
     : world_(world), renderer_(renderer), fonts_(renderer) {
+    fonts_.useDataFonts(world.data().root().string());
     Picture::setPixelsWanted(true);
     if (renderer_ != nullptr) {
         placeholder_ = makeChecker(renderer_);

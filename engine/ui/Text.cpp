@@ -1,5 +1,8 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace bb {
 
 void FieldCodec<TextAlignment>::read(const Json& v, TextAlignment& out, LoadContext&) {
@@ -19,6 +22,16 @@ void FieldCodec<TextAlignment>::read(const Json& v, TextAlignment& out, LoadCont
 Vec2 Text::alignmentPoint(TextAlignment alignment) {
     const int i = static_cast<int>(alignment);
     return {static_cast<float>(i % 3) * 0.5f, static_cast<float>(i / 3) * 0.5f};
+}
+
+TextStyle Text::styleIn(const UiBox& box, Vec2 pixelScale) const {
+    const Vec2 a = alignmentPoint(alignment_);
+    TextStyle style;
+    style.size = std::max(1, static_cast<int>(std::lround(fontSize() * pixelScale.y)));
+    style.bold = bold_;
+    style.wrapWidth = wrap_ ? std::max(1, static_cast<int>(box.w)) : 0;
+    style.align = a.x == 0 ? TextAlign::Left : a.x == 1 ? TextAlign::Right : TextAlign::Center;
+    return style;
 }
 
 void Text::describe(TypeBuilder<Text>& t) {

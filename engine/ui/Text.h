@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/render/Fonts.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiFields.h"
+#include "engine/ui/UiTypes.h"
 
 #include <string>
 
@@ -43,6 +45,9 @@ class Text : public Graphic {
 
     /// The alignment as fractions of the rectangle: (0, 0) top left, (1, 1) bottom right.
     static Vec2 alignmentPoint(TextAlignment alignment);
+    /// How the text is drawn into `box` (screen pixels) at `pixelScale` screen pixels per
+    /// reference pixel; the colour is left to the caller.
+    TextStyle styleIn(const UiBox& box, Vec2 pixelScale) const;
 
     static void describe(TypeBuilder<Text>& t);
 

@@ -124,13 +124,8 @@ void UiModule::drawNode(UiPainter& painter, const UiNode& node) {
             return;
         }
         const Vec2 a = Text::alignmentPoint(text->alignment());
-        TextStyle style;
-        style.size =
-            std::max(1, static_cast<int>(std::lround(text->fontSize() * node.pixelScale.y)));
-        style.bold = text->bold();
+        TextStyle style = text->styleIn(node.box, node.pixelScale);
         style.color = color;
-        style.wrapWidth = text->wrap() ? std::max(1, static_cast<int>(node.box.w)) : 0;
-        style.align = a.x == 0 ? TextAlign::Left : a.x == 1 ? TextAlign::Right : TextAlign::Center;
         painter.drawText(text->text(),
                          {node.box.x + a.x * node.box.w, node.box.y + a.y * node.box.h}, style, a);
     }

@@ -55,8 +55,15 @@ void TutorialPanel::showControl() {
     }
     if (Text* capText = keyCapLabel.get(); capText != nullptr && !touch) {
         // Before any input, and with a mouse, the player is at a desktop: show the keys.
-        capText->setText(device == InputDevice::Gamepad ? gamepadButtons : keyboardKeys);
+        capText->setText(capName(device == InputDevice::Gamepad ? gamepadButtons : keyboardKeys));
     }
+}
+
+std::string TutorialPanel::capName(const std::string& control) {
+    // Letters read the same everywhere; a named key ("Space") may have a text per language.
+    Localisation* store = Localisation::of(world());
+    const std::string key = "Text_Key_" + control;
+    return store != nullptr && store->has(key) ? store->text(key) : control;
 }
 
 void TutorialPanel::describe(TypeBuilder<TutorialPanel>& t) {

@@ -27,7 +27,7 @@ class TutorialPanel : public LocalisedLabel {
     Asset<Sprite> touchSprite;
     Ref<Image> touchIcon;
     /// What the keycap (`keyCap`, labelled by `keyCapLabel`) reads on a keyboard and on a
-    /// gamepad, e.g. "A / D" and "Left stick".
+    /// gamepad, e.g. "A / D" and "Stick"; the texts' "Text_Key_" + this, when there is one.
     std::string keyboardKeys;
     std::string gamepadButtons;
     Ref<GameObject> keyCap;
@@ -41,6 +41,7 @@ class TutorialPanel : public LocalisedLabel {
 
   private:
     void showControl();
+    std::string capName(const std::string& control);
 };
 
 } // namespace bb

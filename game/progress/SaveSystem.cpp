@@ -87,7 +87,8 @@ float clampedDecibels(Prefs& store, std::string_view key, float value) {
 } // namespace
 
 bool SaveSystem::knownLanguage(std::string_view code) {
-    return code == "AZ" || code == "EN" || code == "RU";
+    // German is the in-level selector's; a store that holds it keeps it.
+    return code == "AZ" || code == "EN" || code == "DE" || code == "RU";
 }
 
 void SaveSystem::ResetProgress() {
@@ -103,7 +104,7 @@ void SaveSystem::LoadStaticGame(Prefs& store) {
         gamelanguage = language;
     } else {
         Log::line("SaveSystem: " + store.file().string() + ": key \"GameLanguage\" holds \"" +
-                  language + "\", not AZ, EN or RU; \"" + gamelanguage + "\" is used");
+                  language + "\", not AZ, EN, DE or RU; \"" + gamelanguage + "\" is used");
     }
     levelstars_1 = clampedInt(store, SaveKeys::LevelStars(1), levelstars_1, 0, 3);
     for (int level = 2; level <= levelCount; ++level) {

@@ -44,7 +44,7 @@ class SaveSystem : public Component {
   public:
     static constexpr int levelCount = 10;
 
-    /// "AZ", "EN" or "RU".
+    /// "AZ", "EN" or "RU" (the main menu's choices), or "DE" when the store holds it.
     static inline std::string gamelanguage = "EN";
     /// Level 1 is always open and is never read from or written to the store.
     static inline int islevelactive_1 = 1;
@@ -84,7 +84,7 @@ class SaveSystem : public Component {
 
     /// Back to a first start's progress (levels and stars); the sound and language stay.
     static void ResetProgress();
-    /// "AZ", "EN" or "RU".
+    /// "AZ", "EN", "DE" or "RU".
     static bool knownLanguage(std::string_view code);
     /// The bottom of the level sliders: silent, as the mixer is at or below -80 dB.
     static constexpr float quietestDb = -80.0f;

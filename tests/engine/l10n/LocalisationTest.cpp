@@ -140,16 +140,54 @@ TEST_F(LocalisationStore, SelectingRefreshesEveryActiveLabel) {
     EXPECT_EQ(late.shown, "Oyna");
 }
 
-TEST_F(LocalisationStore, ReadsTheFileAgainWhenTheLanguageChanges) {
+TEST_F(LocalisationStore, ReadsTheFileOnceForEveryLanguage) {
     Localisation& l = store();
     EXPECT_EQ(l.text("Play"), "Play");
     data.write("text/texts.xml", R"(<?xml version="1.0"?><T><K>
         <TextKey name="Play"><EN>Start</EN><RU>Старт</RU></TextKey></K></T>)");
-    l.selectLanguage("EN");
-    EXPECT_EQ(l.text("Play"), "Play") << "same language: nothing is read";
-    l.selectLanguage("RU");
-    EXPECT_EQ(l.text("Play"), "Старт");
-    EXPECT_EQ(l.size(), 1u);
+    for (const char* language : {"RU", "AZ", "EN", "RU"}) {
+        l.selectLanguage(language);
+        KeyLabel& label = this->label("Play");
+        world->runFrame(frame60);
+        EXPECT_EQ(label.shown, l.text("Play"));
+    }
+    EXPECT_EQ(l.text("Play"), "Играть") << "the texts read first stay in use";
+    EXPECT_EQ(world->data().assets().loads<TextTable>(), 1u);
+}
+
+// What the player sees and the log says for each fault of the data: one line naming the
+// file and the key or language, the key's missing-text form on the label.
+TEST_F(LocalisationStore, MissingTextsAreLoggedOnceNamingTheFileAndKey) {
+    const struct {
+        const char* document;
+        const char* language;
+        const char* key;
+        const char* shown;
+        const char* log;
+    } rows[] = {
+        {texts, "EN", "Nope", "Nope[EN] No Text defined",
+         "text/texts.xml: key 'Nope' has no text in language 'EN'"},
+        {texts, "EN", "OnlyRussian", "OnlyRussian[EN] No Text defined",
+         "text/texts.xml: key 'OnlyRussian' has no text in language 'EN'"},
+        {texts, "DE", "Play", "Play[DE] No Text defined",
+         "text/texts.xml: no entry has a text in language 'DE'"},
+        {"<Texts><Keys/></Texts>", "RU", "Play", "Play[RU] No Text defined",
+         "text/texts.xml: no entry has a text in language 'RU'"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.key);
+        Localisation& l = store(r.document);
+        l.text("Play"); // the document's own complaints first
+        Log::clear();
+        l.selectLanguage(r.language);
+        KeyLabel& shown = label(r.key);
+        world->runFrame(frame60);
+        l.selectLanguage(r.language); // a refresh of every label says nothing new
+        EXPECT_EQ(shown.shown, r.shown);
+        EXPECT_EQ(shown.refreshes, 2);
+        ASSERT_EQ(Log::lines().size(), 1u);
+        EXPECT_EQ(Log::lines()[0], r.log);
+    }
 }
 
 struct Broken {
@@ -195,23 +233,29 @@ TEST_F(LocalisationStore, MalformedXmlNamesLineColumnAndOffset) {
         << Log::lines()[0];
 }
 
-TEST_F(LocalisationStore, MissingFileAndNamelessEntries) {
+TEST_F(LocalisationStore, NamelessEntriesAreSkipped) {
     Localisation& l = store(R"(<T><K><TextKey><EN>anon</EN></TextKey>
         <TextKey name="Ok"><EN>fine</EN></TextKey></K></T>)");
     EXPECT_EQ(l.text("Ok"), "fine");
     ASSERT_EQ(Log::lines().size(), 1u);
     EXPECT_EQ(Log::lines()[0], "text/texts.xml:1: TextKey without a 'name'; skipped");
-
-    Log::clear();
-    std::filesystem::remove(data.root() / "text/texts.xml");
-    l.selectLanguage("AZ");
-    EXPECT_EQ(l.text("Ok"), "Ok[AZ] No Text defined");
-    ASSERT_EQ(Log::lines().size(), 1u);
-    EXPECT_NE(Log::lines()[0].find("localisation: no file 'text/texts.xml' in data/"),
-              std::string::npos);
 }
 
-// The game's own text data: every key in all three languages, no key twice.
+TEST_F(LocalisationStore, AMissingFileShowsEveryKeyAndSaysSoOnce) {
+    data.write("other.txt", "");
+    world = std::make_unique<World>(data.root());
+    Localisation l(*world);
+    l.selectLanguage("AZ");
+    EXPECT_EQ(l.text("Ok"), "Ok[AZ] No Text defined");
+    l.selectLanguage("RU");
+    EXPECT_EQ(l.text("Ok"), "Ok[RU] No Text defined");
+    ASSERT_EQ(Log::lines().size(), 1u);
+    EXPECT_NE(Log::lines()[0].find("localisation: no file 'text/texts.xml' in data/"),
+              std::string::npos)
+        << Log::lines()[0];
+}
+
+// The game's own text data: every key in all four languages, no key twice.
 TEST(GameTexts, EveryKeyHasATextInEachLanguage) {
     Log::clear();
     World world(BLADEBOW_DATA_DIR);
@@ -224,7 +268,7 @@ TEST(GameTexts, EveryKeyHasATextInEachLanguage) {
             << "twice: " << entry.attribute("name").value();
     }
     ASSERT_GT(keys.size(), 20u);
-    for (const char* language : {"EN", "RU", "AZ"}) {
+    for (const char* language : {"EN", "RU", "AZ", "DE"}) {
         l.selectLanguage(language);
         EXPECT_EQ(l.size(), keys.size()) << language;
         for (const auto& key : keys) {

@@ -371,7 +371,8 @@ TEST_F(Drawing, ScreenshotsHoldWhatWasDrawn) {
 
 TEST_F(Drawing, TextIsDrawnMeasuredAndCachedWithEviction) {
     Fonts fonts(renderer, 2);
-    ASSERT_TRUE(fonts.available()) << "DejaVu Sans should be installed";
+    fonts.useDataFonts(BLADEBOW_DATA_DIR);
+    ASSERT_TRUE(fonts.available()) << "the game's fonts are in data/fonts";
     TextStyle style;
     style.size = 20;
     style.color = {1, 1, 0, 1};
@@ -411,6 +412,25 @@ TEST_F(Drawing, TextIsDrawnMeasuredAndCachedWithEviction) {
     style.size = 40;
     const Vec2 big = fonts.measure("Şəki Ёж", style);
     EXPECT_GT(big.x, size.x * 1.5f);
+}
+
+TEST_F(Drawing, TheShippedFontsHaveEveryLetterOfTheFourLanguages) {
+    Fonts fonts(nullptr); // no renderer: measured, not drawn
+    fonts.useDataFonts(BLADEBOW_DATA_DIR);
+    const char* letters = "ƏəĞğIıİiŞşÇçÖöÜü ЁёЖжЩщЪъЫыЭэЮюЯя ẞßÄäÖöÜü «»„“—…";
+    for (bool bold : {false, true}) {
+        EXPECT_EQ(fonts.missingGlyphs(letters, bold), U"") << "bold " << bold;
+        EXPECT_EQ(fonts.missingGlyphs("a\n漢字a漢", bold), U"漢字") << "each once, in order";
+    }
+    TextStyle style;
+    style.size = 40;
+    const Vec2 one = fonts.measure("Ölçü", style);
+    EXPECT_GT(one.x, 40);
+    style.wrapWidth = static_cast<int>(one.x * 1.5f);
+    const Vec2 two = fonts.measure("Ölçü Ölçü", style);
+    EXPECT_LE(two.x, static_cast<float>(style.wrapWidth));
+    EXPECT_GT(two.y, one.y * 1.8f) << "wrapped onto a second line";
+    EXPECT_EQ(fonts.draw("Ölçü", {0, 0}, style), (Vec2{0, 0}));
 }
 
 TEST_F(Drawing, AMissingFontDrawsNothingAndSaysSoOnce) {

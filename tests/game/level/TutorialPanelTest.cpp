@@ -69,7 +69,28 @@ TEST(TutorialPanel, TellsItsLessonInTheCurrentLanguageAndFollowsAChangeOfIt) {
     Localisation::of(p.game.world)->selectLanguage("RU");
     EXPECT_EQ(p.message(), "Нажмите «прыжок», чтобы перепрыгнуть пропасть.");
     Localisation::of(p.game.world)->selectLanguage("AZ");
-    EXPECT_EQ(p.message(), "Uçurumdan tullanmaq üçün sıçrayışa basın.");
+    EXPECT_EQ(p.message(), "Boşluqların üstündən keçmək üçün sıçrayışa basın.");
+    Localisation::of(p.game.world)->selectLanguage("DE");
+    EXPECT_EQ(p.message(), "Drücke „Springen“, um über Abgründe zu springen.");
+}
+
+TEST(TutorialPanel, ANamedKeyCapReadsInTheCurrentLanguageAndLettersStayAsTheyAre) {
+    const struct {
+        const char* language;
+        const char* keys;
+        const char* shown;
+    } rows[] = {
+        {"EN", "Space", "Space"},  {"RU", "Space", "Пробел"}, {"DE", "Space", "Leertaste"},
+        {"AZ", "Space", "Boşluq"}, {"RU", "F", "F"},          {"DE", "A / D", "A / D"},
+    };
+    for (const auto& r : rows) {
+        JumpPanel p;
+        p.panel->keyboardKeys = r.keys;
+        Localisation::of(p.game.world)->selectLanguage(r.language);
+        p.game.frames(1);
+        EXPECT_EQ(std::string_view(p.panel->keyCapLabel->text()), std::string_view(r.shown))
+            << r.language << " " << r.keys;
+    }
 }
 
 TEST(TutorialPanel, ItsCloseButtonHidesItAndANewPanelTakesThePlaceOfAnOpenOne) {
