@@ -17,6 +17,19 @@
 
 namespace bb::test {
 
+/// A headless run of the game over its real data that keeps its saved values in `userDir`,
+/// so that a later run over the same folder reads them, as after a restart.
+inline std::unique_ptr<World> gameRun(const std::filesystem::path& userDir) {
+    registerEngineComponents();
+    registerGameComponents();
+    auto world = std::make_unique<World>(BLADEBOW_DATA_DIR, 7);
+    RunOptions options;
+    options.headless = true;
+    options.userDir = userDir.string();
+    installEngineModules(*world, options, nullptr);
+    return world;
+}
+
 /// A headless world over the game's real data, with every engine module, as the game runs.
 class GameWorld {
   public:

@@ -27,15 +27,9 @@ class Languages : public ::testing::Test {
     }
     /// A fresh start of the game (the static fields as a new process has them) on `scene`.
     void run(int scene, const std::function<void(Prefs&)>& before = nullptr) {
-        registerEngineComponents();
-        registerGameComponents();
         world.reset();
         SaveSystem::gamelanguage = "EN";
-        world = std::make_unique<World>(BLADEBOW_DATA_DIR, 7);
-        RunOptions options;
-        options.headless = true;
-        options.userDir = (data.root() / "user").string();
-        installEngineModules(*world, options, nullptr);
+        world = gameRun(data.root() / "user");
         if (before) {
             before(prefs());
         }

@@ -36,14 +36,8 @@ class Menu : public ::testing::Test {
     }
     /// A run of the game over the save folder: the menu, created and started.
     void run(const std::function<void(Prefs&)>& before = nullptr) {
-        registerEngineComponents();
-        registerGameComponents();
         world.reset();
-        world = std::make_unique<World>(BLADEBOW_DATA_DIR, 7);
-        RunOptions options;
-        options.headless = true;
-        options.userDir = (data.root() / "user").string();
-        installEngineModules(*world, options, nullptr);
+        world = gameRun(data.root() / "user");
         if (before) {
             before(*world->module<Prefs>());
         }
