@@ -64,5 +64,16 @@ fi
 grep -q "scenes/broken.json: object 'Thing': unknown component type 'NoSuchThing'" "$out/err" \
   || { echo "unclear error:"; cat "$out/err"; exit 1; }
 
+# The menu's language button, pressed twice, and the choice still there after a restart.
+"$game" --headless --seconds 1.5 --user-dir "$out/lang" --input "$fixtures/../levels/menu_language.txt" \
+  --report "$out/lang1.json"
+"$game" --headless --seconds 0.5 --user-dir "$out/lang" --report "$out/lang2.json"
+python3 - "$out/lang1.json" "$out/lang2.json" <<'PY' || { echo "menu language"; exit 1; }
+import json, sys
+first, second = (json.load(open(f)) for f in sys.argv[1:])
+assert first["language"] == "AZ" and first["prefs"]["GameLanguage"] == "AZ", first["language"]
+assert second["language"] == "AZ", second["language"]
+PY
+
 if "$game" --headless --no-such-option 2>/dev/null; then echo "unknown option accepted"; exit 1; fi
-echo "runner: 8 passed, 0 failed"
+echo "runner: 9 passed, 0 failed"
