@@ -74,6 +74,15 @@ first, second = (json.load(open(f)) for f in sys.argv[1:])
 assert first["language"] == "AZ" and first["prefs"]["GameLanguage"] == "AZ", first["language"]
 assert second["language"] == "AZ", second["language"]
 PY
+# The pause panel's language button, pressed twice in level 1: German, stored as HUDLANG only.
+"$game" --headless --scene 1 --seconds 3 --user-dir "$out/hud" --input "$fixtures/../levels/level01_language.txt" \
+  --report "$out/hud.json"
+python3 - "$out/hud.json" <<'PY' || { echo "in-level language"; exit 1; }
+import json, sys
+r = json.load(open(sys.argv[1]))
+assert r["language"] == "DE" and r["paused"], (r["language"], r["paused"])
+assert r["prefs"]["HUDLANG"] == "DE" and "GameLanguage" not in r["prefs"], r["prefs"]
+PY
 
 if "$game" --headless --no-such-option 2>/dev/null; then echo "unknown option accepted"; exit 1; fi
-echo "runner: 9 passed, 0 failed"
+echo "runner: 10 passed, 0 failed"

@@ -166,7 +166,22 @@ TEST_F(Languages, TheInLevelSelectorStepsThroughFourLanguages) {
             expectEveryLabelIn(code);
         }
         EXPECT_EQ(prefs().getString(SaveKeys::GameLanguage), "AZ");
+        world.reset(); // the game ends: the store is written out
+        EXPECT_EQ(Prefs(data.root() / "user").getString(SaveKeys::HudLanguage), r.codes[3]);
     }
+}
+
+// A panel hidden while the language changed shows the new language when it opens again.
+TEST_F(Languages, AHiddenPanelTakesTheLanguageChosenMeanwhileWhenShown) {
+    run(1);
+    world->find("Button_PauseTheGame")->getComponent<Button>()->onClick.invoke("test");
+    world->runFrame(frame60);
+    EXPECT_EQ(shown("Text_Resume"), "Resume");
+    world->find("Button_Resume")->getComponent<Button>()->onClick.invoke("test");
+    Localisation::of(*world)->selectLanguage("DE");
+    world->find("Button_PauseTheGame")->getComponent<Button>()->onClick.invoke("test");
+    EXPECT_EQ(shown("Text_Resume"), "Weiter");
+    EXPECT_EQ(shown("Text_Paused"), "Pause");
 }
 
 TEST_F(Languages, ALabelWithoutATextShowsItsKeyAndTheLanguage) {
