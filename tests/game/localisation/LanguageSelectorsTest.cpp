@@ -184,6 +184,39 @@ TEST_F(Languages, AHiddenPanelTakesTheLanguageChosenMeanwhileWhenShown) {
     EXPECT_EQ(shown("Text_Paused"), "Pause");
 }
 
+// A scene may set where the in-level selector stands, by code; anything else is refused with
+// the file, the object and the field.
+TEST(InLevelSelectorData, TakesAPositionByCodeAndRefusesAnyOther) {
+    registerEngineComponents();
+    registerGameComponents();
+    const struct {
+        const char* value;
+        bool loads;
+        LanguageID position;
+    } rows[] = {{"\"DE\"", true, LanguageID::DE},
+                {"\"RU\"", true, LanguageID::RU},
+                {"\"de\"", false, {}},
+                {"2", false, {}}};
+    for (const auto& r : rows) {
+        TestData data;
+        data.write("scene.json", std::string(R"({"objects": [{"name": "Lang", "components": [
+            {"type": "AccessToLanguage2", "selectedLanguage": )") +
+                                     r.value + "}]}]}");
+        World world(data.root(), 7);
+        std::string error;
+        EXPECT_EQ(world.loadSceneFile("scene.json", error), r.loads) << r.value;
+        if (r.loads) {
+            EXPECT_EQ(world.findObjectOfType<AccessToLanguage2>()->position(), r.position);
+        } else {
+            EXPECT_NE(error.find("scene.json: object 'Lang': component 'AccessToLanguage2': field "
+                                 "'selectedLanguage': "
+                                 "expected \"AZ\", \"EN\", \"DE\" or \"RU\""),
+                      std::string::npos)
+                << error;
+        }
+    }
+}
+
 TEST_F(Languages, ALabelWithoutATextShowsItsKeyAndTheLanguage) {
     run(2);
     GameObject& label = world->createObject("Text_NotInTheTexts");
