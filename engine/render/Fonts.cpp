@@ -99,8 +99,9 @@ std::u32string Fonts::missingGlyphs(std::string_view text, bool bold) {
     }
     for (std::size_t i = 0; i < text.size();) {
         const char32_t c = nextCodePoint(text, i);
-        if (c >= 0x20 && TTF_GlyphIsProvided32(f, static_cast<Uint32>(c)) == 0 &&
-            missing.find(c) == std::u32string::npos) {
+        // U+FFFD stands for bytes that are not UTF-8: no font has the letter meant.
+        const bool lacking = c == 0xFFFD || TTF_GlyphIsProvided32(f, static_cast<Uint32>(c)) == 0;
+        if (c >= 0x20 && lacking && missing.find(c) == std::u32string::npos) {
             missing.push_back(c);
         }
     }

@@ -52,7 +52,8 @@ class Fonts {
     Vec2 measure(std::string_view text, const TextStyle& style);
 
     /// The characters of `text` the font has no glyph for, each once, in order of appearance
-    /// (line breaks and other control characters are not drawn and not counted).
+    /// (line breaks and other control characters are not drawn and not counted; bytes that
+    /// are not UTF-8 count as U+FFFD).
     std::u32string missingGlyphs(std::string_view text, bool bold);
 
     /// Whether a regular font could be opened.

@@ -421,6 +421,7 @@ TEST_F(Drawing, TheShippedFontsHaveEveryLetterOfTheFourLanguages) {
     for (bool bold : {false, true}) {
         EXPECT_EQ(fonts.missingGlyphs(letters, bold), U"") << "bold " << bold;
         EXPECT_EQ(fonts.missingGlyphs("a\n漢字a漢", bold), U"漢字") << "each once, in order";
+        EXPECT_EQ(fonts.missingGlyphs("ok \xC3(", bold), U"\uFFFD") << "a broken sequence";
     }
     TextStyle style;
     style.size = 40;
