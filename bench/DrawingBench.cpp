@@ -4,6 +4,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/platform/Runner.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Picture.h"
 #include "engine/render/RenderModule.h"
 #include "game/GameComponents.h"
 #include "game/level/LevelScenes.h"
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 namespace bb {
 namespace {
@@ -41,6 +43,9 @@ void LevelOneDrawnFrames(benchmark::State& state) {
                     error);
     world.module<Input>()->playScript(std::move(script));
     auto* render = world.module<RenderModule>();
+    while (Picture::decodesInFlight() > 0) {
+        std::this_thread::yield();
+    }
     double screens = 0;
     std::int64_t frames = 0;
     for (auto _ : state) {

@@ -133,7 +133,11 @@ SDL_Surface* Picture::decode(const DataFolder& folder, const std::string& name,
         error = std::string("cannot decode the image") + ": " + IMG_GetError();
         return nullptr;
     }
-    // One layout for every sheet: textures and pixel reads need no format cases.
+    // One layout for every sheet: textures and pixel reads need no format cases. Most PNGs
+    // come in it already; a copy would double the peak memory of a sheet.
+    if (loaded->format->format == SDL_PIXELFORMAT_RGBA32) {
+        return loaded;
+    }
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (converted == nullptr) {

@@ -51,6 +51,9 @@ RenderModule::RenderModule(World& world, SDL_Renderer* renderer)
     fonts_.useDataFonts(world.data().root().string());
     Picture::setPixelsWanted(true);
     if (renderer_ != nullptr) {
+        SDL_RendererInfo info;
+        softwareRenderer_ =
+            SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         placeholder_ = makeChecker(renderer_);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     } else {
@@ -179,9 +182,10 @@ void RenderModule::blit(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRe
     }
 }
 
-bool RenderModule::spriteSource(const Sprite& sprite, SDL_Texture*& tex, SDL_Rect& src) {
+bool RenderModule::spriteSource(const Sprite& sprite, SDL_Texture*& tex, SDL_Rect& src,
+                                bool smooth) {
     const SpriteRegion& region = sprite.region();
-    tex = sprite.isPlaceholder() ? nullptr : texture(sprite.atlas()->sharedPicture());
+    tex = sprite.isPlaceholder() ? nullptr : texture(sprite.atlas()->sharedPicture(), smooth);
     src = {region.x, region.y, region.width, region.height};
     if (tex == nullptr) {
         tex = placeholder_;
@@ -225,7 +229,9 @@ void RenderModule::drawSpriteItem(const DrawItem& item) {
     const Sprite& sprite = *r.sprite();
     SDL_Texture* tex = nullptr;
     SDL_Rect src;
-    if (!spriteSource(sprite, tex, src)) {
+    // Repeating layers fill the screen several times over: without a GPU, smoothing them costs
+    // more than all else drawn, and their soft painted shapes look the same without it.
+    if (!spriteSource(sprite, tex, src, !(r.tiled() && softwareRenderer_))) {
         return;
     }
     const bool mirrorX = r.flipX() != (item.scale.x < 0);

@@ -96,7 +96,7 @@ class RenderModule : public EngineModule {
         SDL_Texture* texture = nullptr;
     };
     void syncScreens();
-    bool spriteSource(const Sprite& sprite, SDL_Texture*& tex, SDL_Rect& src);
+    bool spriteSource(const Sprite& sprite, SDL_Texture*& tex, SDL_Rect& src, bool smooth = true);
     void drawSpriteItem(const DrawItem& item);
     /// One copy of a repeating picture, `part` of its width, into whole pixels.
     void drawRepeat(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, float part,
@@ -137,6 +137,7 @@ class RenderModule : public EngineModule {
     std::optional<std::string> screenshot_;
     bool reportedNoCamera_ = false;
     int scenesSeen_ = 0;
+    bool softwareRenderer_ = false;
     Vec2 screen_;
     double fill_ = 0;
     double lastFill_ = 0;
