@@ -103,6 +103,19 @@ bool rowIsEmpty(const SDL_Surface* pixels, int y) {
 }
 } // namespace
 
+Picture::OpaqueRun Picture::opaqueRun(const SDL_Surface* pixels, int y) {
+    const auto* row = static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch;
+    int x = 0;
+    while (x < pixels->w && row[x * 4 + 3] != 255) {
+        ++x;
+    }
+    const int from = x;
+    while (x < pixels->w && row[x * 4 + 3] == 255) {
+        ++x;
+    }
+    return {from, x};
+}
+
 SDL_Surface* Picture::decodeHere() const {
     SDL_Surface* pixels = decode(folder_, name_, decodeError_);
     if (pixels != nullptr) {
@@ -114,8 +127,20 @@ SDL_Surface* Picture::decodeHere() const {
             --rows.bottom;
         }
         contentRows_ = rows;
+        opaqueRuns_.resize(static_cast<std::size_t>(pixels->h));
+        for (int y = 0; y < pixels->h; ++y) {
+            opaqueRuns_[static_cast<std::size_t>(y)] = opaqueRun(pixels, y);
+        }
     }
     return pixels;
+}
+
+bool Picture::rowOpaque(int y, int x0, int x1) const {
+    if (y < 0 || static_cast<std::size_t>(y) >= opaqueRuns_.size()) {
+        return false;
+    }
+    const OpaqueRun& run = opaqueRuns_[static_cast<std::size_t>(y)];
+    return run.from <= x0 && x1 <= run.to;
 }
 
 SDL_Surface* Picture::decode(const DataFolder& folder, const std::string& name,

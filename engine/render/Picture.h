@@ -6,6 +6,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Surface;
 
@@ -46,6 +47,9 @@ class Picture {
         int bottom = 0;
     };
     Rows contentRows() const { return contentRows_; }
+    /// Whether every pixel of row `y` in columns [x0, x1) is fully opaque; false before the
+    /// pixels were decoded.
+    bool rowOpaque(int y, int x0, int x1) const;
     /// Frees the decoded pixels (the renderer keeps a texture instead).
     void releasePixels() const;
 
@@ -61,8 +65,10 @@ class Picture {
     /// Reads, decodes and converts the file; safe on any thread (it touches nothing shared).
     static SDL_Surface* decode(const DataFolder& folder, const std::string& name,
                                std::string& error);
-    /// Decodes and notes the content rows.
+    /// Decodes and notes the content rows and the opaque runs.
     SDL_Surface* decodeHere() const;
+    struct OpaqueRun;
+    static OpaqueRun opaqueRun(const SDL_Surface* pixels, int y);
     DataFolder folder_{std::filesystem::path()};
     std::string name_;
     int width_ = 0;
@@ -73,6 +79,12 @@ class Picture {
     mutable std::string decodeError_;
     mutable bool failed_ = false;
     mutable Rows contentRows_;
+    // Per row, the first run of fully opaque pixels [from, to).
+    struct OpaqueRun {
+        int from = 0;
+        int to = 0;
+    };
+    mutable std::vector<OpaqueRun> opaqueRuns_;
 };
 
 } // namespace bb

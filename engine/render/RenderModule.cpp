@@ -224,7 +224,7 @@ void RenderModule::drawSpritePart(const Sprite& sprite, const PixelRect& part, c
     blit(tex, src, dst, color, 0, nullptr, false, false);
 }
 
-void RenderModule::drawSpriteItem(const DrawItem& item) {
+void RenderModule::drawSpriteItem(const DrawItem& item, std::size_t index) {
     const auto& r = *static_cast<const SpriteRenderer*>(item.renderer);
     const Sprite& sprite = *r.sprite();
     SDL_Texture* tex = nullptr;
@@ -251,16 +251,9 @@ void RenderModule::drawSpriteItem(const DrawItem& item) {
         return;
     }
     // Rows and columns are whole pixels, rounded once per edge: copies side by side share
-    // their edges exactly, with no gap for the background to show through. Rows of the
-    // picture that are fully transparent (the sky above a hill line) are not drawn at all:
-    // repeating layers span the screen, and filling nothing is most of their cost.
-    const ContentSpan rows = contentSpan(sprite, src, mirrorY);
-    const float top = at.y - pivot.y;
-    const int y0 = static_cast<int>(std::lround(top + rows.from * h));
-    const int y1 = static_cast<int>(std::lround(top + rows.to * h));
-    if (y1 <= y0) {
-        return;
-    }
+    // their edges exactly, with no gap for the background to show through.
+    const RepeatRows rows{at.y - pivot.y, h / static_cast<float>(region.height), region.y,
+                          region.height, mirrorY};
     if (r.span() > 0) {
         // A strip of repeats over the span; the last one is cut to fit.
         const float spanPx = r.span() * k;
@@ -270,29 +263,137 @@ void RenderModule::drawSpriteItem(const DrawItem& item) {
         // Repeats across the visible width, lined up on the object's position.
         repeatCopies(at.x - pivot.x, w, 0, view_.screenWidth, false, copies_);
     }
-    for (const RepeatCopy& copy : copies_) {
-        drawRepeat(tex, src, {copy.x0, y0, copy.x1 - copy.x0, y1 - y0}, copy.part, r.color(),
-                   mirrorX, mirrorY);
+    for (const auto& [first, last] : shownRows(sprite, rows, index)) {
+        const int y0 = static_cast<int>(std::lround(rows.edge(first, last, true)));
+        const int y1 = static_cast<int>(std::lround(rows.edge(first, last, false)));
+        if (y1 <= y0) {
+            continue;
+        }
+        const SDL_Rect part{src.x, first, src.w, last - first};
+        for (const RepeatCopy& copy : copies_) {
+            drawRepeat(tex, part, {copy.x0, y0, copy.x1 - copy.x0, y1 - y0}, copy.part, r.color(),
+                       mirrorX, mirrorY);
+        }
     }
 }
 
-RenderModule::ContentSpan RenderModule::contentSpan(const Sprite& sprite, SDL_Rect& src,
-                                                    bool mirrorY) const {
-    if (sprite.isPlaceholder() || src.h <= 0) {
-        return {};
-    }
-    const Picture::Rows content = sprite.atlas()->picture().contentRows();
-    const int first = std::clamp(content.top, src.y, src.y + src.h);
-    const int last = std::clamp(content.bottom, first, src.y + src.h);
-    const auto share = [&](int row) {
-        return static_cast<float>(row - src.y) / static_cast<float>(src.h);
-    };
-    ContentSpan span{share(first), share(last)};
+float RenderModule::RepeatRows::edge(int first, int last, bool upper) const {
+    // Upside down, the last row is on top.
+    const int rowsAbove = mirrorY ? (upper ? regionY + regionH - last : regionY + regionH - first)
+                                  : (upper ? first - regionY : last - regionY);
+    return top + static_cast<float>(rowsAbove) * rowPx;
+}
+
+std::pair<int, int> RenderModule::RepeatRows::rowsWithin(int from, int to) const {
+    // The source rows whose whole height on screen lies inside the screen rows [from, to).
+    const float a = (static_cast<float>(from) - top) / rowPx;
+    const float b = (static_cast<float>(to) - top) / rowPx;
     if (mirrorY) {
-        span = {1 - span.to, 1 - span.from};
+        return {regionY + regionH - static_cast<int>(std::floor(b)),
+                regionY + regionH - static_cast<int>(std::ceil(a))};
     }
-    src = {src.x, first, src.w, last - first};
-    return span;
+    return {regionY + static_cast<int>(std::ceil(a)), regionY + static_cast<int>(std::floor(b))};
+}
+
+const std::vector<std::pair<int, int>>&
+RenderModule::shownRows(const Sprite& sprite, const RepeatRows& rows, std::size_t index) {
+    // Fully transparent rows (the sky above a hill line) and rows that a layer drawn later
+    // covers with opaque rows across the whole screen are not drawn at all: repeating layers
+    // span the screen, and filling what nobody sees is most of their cost.
+    const Picture::Rows content = sprite.atlas()->picture().contentRows();
+    hidden_.clear();
+    for (const OpaqueBand& band : bands_) {
+        if (band.item > index) {
+            hidden_.push_back(rows.rowsWithin(band.from, band.to));
+        }
+    }
+    std::sort(hidden_.begin(), hidden_.end());
+    shown_.clear();
+    int row = std::max(rows.regionY, content.top);
+    const int end = std::min(rows.regionY + rows.regionH, content.bottom);
+    for (const auto& [a, b] : hidden_) {
+        if (b <= a || b <= row) {
+            continue;
+        }
+        if (a >= end) {
+            break;
+        }
+        if (a > row) {
+            shown_.emplace_back(row, a);
+        }
+        row = std::max(row, b);
+    }
+    if (row < end) {
+        shown_.emplace_back(row, end);
+    }
+    return shown_;
+}
+
+void RenderModule::findOpaqueBands() {
+    bands_.clear();
+    const auto& items = list_.items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].kind != DrawItem::Kind::Sprite) {
+            continue;
+        }
+        const auto& r = *static_cast<const SpriteRenderer*>(items[i].renderer);
+        // Only a layer repeating without end, upright and solid, covers whole screen rows.
+        if (!r.tiled() || r.span() > 0 || items[i].rotation != 0 || r.color().a < 1 ||
+            !r.sprite() || r.sprite()->isPlaceholder()) {
+            continue;
+        }
+        if (const auto band = opaqueBand(items[i], r)) {
+            bands_.push_back(*band);
+            bands_.back().item = i;
+        }
+    }
+}
+
+std::optional<RenderModule::OpaqueBand> RenderModule::opaqueBand(const DrawItem& item,
+                                                                 const SpriteRenderer& r) {
+    const Sprite& sprite = *r.sprite();
+    SDL_Texture* tex = nullptr;
+    SDL_Rect src;
+    if (!spriteSource(sprite, tex, src, !softwareRenderer_)) {
+        return std::nullopt; // the pixels decide, so the sheet must be in
+    }
+    const SpriteRegion& region = sprite.region();
+    const Picture& picture = sprite.atlas()->picture();
+    const auto opaque = [&](int y) {
+        return picture.rowOpaque(y, region.x, region.x + region.width);
+    };
+    // The longest run of opaque rows, less a row at each end, where smoothing mixes in the
+    // rows beside it.
+    int bestFrom = 0;
+    int bestTo = 0;
+    for (int y = region.y; y < region.y + region.height;) {
+        const int from = y;
+        while (y < region.y + region.height && opaque(y)) {
+            ++y;
+        }
+        if (y - from > bestTo - bestFrom) {
+            bestFrom = from;
+            bestTo = y;
+        }
+        y += y == from ? 1 : 0;
+    }
+    if (bestTo - bestFrom <= 2) {
+        return std::nullopt;
+    }
+    const bool mirrorY = r.flipY() != (item.scale.y < 0);
+    const float h = r.drawnSize(item.scale).y * view_.pixelsPerUnit();
+    const float fy = region.pivot.y / static_cast<float>(region.height);
+    const float top = view_.worldToScreen(item.position).y - (mirrorY ? 1 - fy : fy) * h;
+    const RepeatRows rows{top, h / static_cast<float>(region.height), region.y, region.height,
+                          mirrorY};
+    // Screen rows wholly inside the band.
+    OpaqueBand band;
+    band.from = static_cast<int>(std::ceil(rows.edge(bestFrom + 1, bestTo - 1, true)));
+    band.to = static_cast<int>(std::floor(rows.edge(bestFrom + 1, bestTo - 1, false)));
+    if (band.to <= band.from) {
+        return std::nullopt;
+    }
+    return band;
 }
 
 void RenderModule::drawRepeat(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst,
@@ -426,10 +527,12 @@ void RenderModule::draw(float interpolation) {
             }
         }
         list_.build(world_, view_, interpolation, position_, customItems_);
-        for (const DrawItem& item : list_.items()) {
+        findOpaqueBands();
+        for (std::size_t index = 0; index < list_.items().size(); ++index) {
+            const DrawItem& item = list_.items()[index];
             switch (item.kind) {
             case DrawItem::Kind::Sprite:
-                drawSpriteItem(item);
+                drawSpriteItem(item, index);
                 break;
             case DrawItem::Kind::TileLayer:
                 drawTileLayer(item);

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace bb {
@@ -97,19 +98,36 @@ class RenderModule : public EngineModule {
     };
     void syncScreens();
     bool spriteSource(const Sprite& sprite, SDL_Texture*& tex, SDL_Rect& src, bool smooth = true);
-    void drawSpriteItem(const DrawItem& item);
+    void drawSpriteItem(const DrawItem& item, std::size_t index);
     /// One copy of a repeating picture, `part` of its width, into whole pixels.
     void drawRepeat(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, float part,
                     const Color& color, bool mirrorX, bool mirrorY);
     void drawTileLayer(const DrawItem& item);
     void drawFrameStats();
-    /// The share of a sprite's height [from, to) that holds any visible pixel, with `src`
-    /// cut to those rows; mirrored pictures count from the other end.
-    struct ContentSpan {
-        float from = 0;
-        float to = 1;
+    /// Where the rows of a repeating picture land on screen.
+    struct RepeatRows {
+        float top = 0;   // screen row of the region's upper edge
+        float rowPx = 1; // screen pixels per source row
+        int regionY = 0;
+        int regionH = 0;
+        bool mirrorY = false;
+        /// The upper or lower screen edge of the source rows [first, last).
+        float edge(int first, int last, bool upper) const;
+        /// The source rows drawn wholly inside the screen rows [from, to).
+        std::pair<int, int> rowsWithin(int from, int to) const;
     };
-    ContentSpan contentSpan(const Sprite& sprite, SDL_Rect& src, bool mirrorY) const;
+    /// Screen rows [from, to) that an opaque repeating layer covers from edge to edge.
+    struct OpaqueBand {
+        std::size_t item = 0;
+        int from = 0;
+        int to = 0;
+    };
+    /// The source rows of a repeating sprite worth drawing: not fully transparent, not under a
+    /// later layer's opaque band.
+    const std::vector<std::pair<int, int>>& shownRows(const Sprite& sprite, const RepeatRows& rows,
+                                                      std::size_t index);
+    void findOpaqueBands();
+    std::optional<OpaqueBand> opaqueBand(const DrawItem& item, const SpriteRenderer& r);
     bool sceneComingIn();
     void countFill(float x, float y, float w, float h);
     void drawLoadingFrame(const Camera* camera);
@@ -138,6 +156,9 @@ class RenderModule : public EngineModule {
     bool reportedNoCamera_ = false;
     int scenesSeen_ = 0;
     bool softwareRenderer_ = false;
+    std::vector<OpaqueBand> bands_;
+    std::vector<std::pair<int, int>> hidden_;
+    std::vector<std::pair<int, int>> shown_;
     Vec2 screen_;
     double fill_ = 0;
     double lastFill_ = 0;

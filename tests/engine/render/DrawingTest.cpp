@@ -488,5 +488,51 @@ TEST_F(Drawing, ANewSceneShowsPlainFramesOnlyUntilItsSheetsAreDecoded) {
     expectPixel(108, 55, red);
 }
 
+TEST_F(Drawing, LayersHiddenBehindAnOpaqueLayerInFrontAreNotFilled) {
+    // A blue sky, and hills in front whose lower half (upper half when flipped) is opaque
+    // green: the sky is filled only where the hills leave it visible.
+    writePng(data, "sprites/sky.png", 64, 64, [](int, int) { return blue; });
+    writePng(data, "sprites/hills.png", 64, 64, [](int, int y) {
+        return y < 32 ? Rgba{0, 0, 0, 0} : green;
+    });
+    for (const char* name : {"sky", "hills"}) {
+        data.write(std::string("sprites/") + name + ".json",
+                   std::string(R"({"image": ")") + name + R"(.png", "pixels_per_unit": 64,
+                       "sprites": {"layer": {"rect": [0, 0, 64, 64]}}})");
+    }
+    for (const bool flipped : {false, true}) {
+        SCOPED_TRACE(flipped ? "hills upside down" : "hills upright");
+        std::string error;
+        GameObject& layers = world.createObject("Layers");
+        for (const char* name : {"sky", "hills"}) {
+            GameObject& o = world.createObject(name);
+            o.setParent(&layers);
+            auto* r = o.addComponent<SpriteRenderer>();
+            r->setSprite(world.data().assets().load<Sprite>(
+                std::string("sprites/") + name + ".json#layer", error));
+            r->setTiled(true);
+            r->setSize({2, 11});
+            r->setOrder(name[0] == 'h' ? 1 : 0);
+            if (flipped && name[0] == 'h') {
+                o.transform().localScale = {1, -1, 1};
+            }
+        }
+        waitForSheets();
+        module->draw(0);
+        module->draw(0); // the count is the last finished frame's
+        const Rgba upper = flipped ? green : blue;
+        const Rgba lower = flipped ? blue : green;
+        for (int x : {3, 110, 216}) {
+            expectPixel(x, 10, upper);
+            expectPixel(x, 100, lower);
+        }
+        // One screen, and a few rows where the sky is kept under the band's soft edges;
+        // filling both layers whole would be one and a half.
+        EXPECT_LT(module->screensFilled(), 1.15);
+        world.destroy(layers);
+        world.runFrame(0);
+    }
+}
+
 } // namespace
 } // namespace bb::test
