@@ -23,11 +23,12 @@ bool startsWith(const std::vector<unsigned char>& bytes, std::size_t at, const c
 
 // Pushes samples through one SDL stream. SDL's resampler keeps back the last few frames
 // even on flush, so resampling feeds silence after the sound and trims to the exact length.
-bool runStream(SDL_AudioStream* stream, const void* data, int byteCount, int padFrames,
-               std::size_t wantFrames, std::vector<float>& out) {
+bool runStream(SDL_AudioStream* stream, const void* data, int byteCount, int channels,
+               int padFrames, std::size_t wantFrames, std::vector<float>& out) {
+    const auto width = static_cast<std::size_t>(channels);
     bool ok = SDL_AudioStreamPut(stream, data, byteCount) == 0;
     if (ok && padFrames > 0) {
-        const std::vector<float> silence(static_cast<std::size_t>(padFrames) * 2, 0.0f);
+        const std::vector<float> silence(static_cast<std::size_t>(padFrames) * width, 0.0f);
         ok = SDL_AudioStreamPut(stream, silence.data(),
                                 static_cast<int>(silence.size() * sizeof(float))) == 0;
     }
@@ -38,14 +39,21 @@ bool runStream(SDL_AudioStream* stream, const void* data, int byteCount, int pad
         const int got = SDL_AudioStreamGet(stream, out.data(), available);
         ok = got >= 0;
         if (ok) {
-            out.resize(std::min(static_cast<std::size_t>(got) / sizeof(float) / 2, wantFrames) * 2);
+            out.resize(std::min(static_cast<std::size_t>(got) / sizeof(float) / width, wantFrames) *
+                       width);
         }
     }
     SDL_FreeAudioStream(stream);
     return ok;
 }
 
+// The channels a decoded clip keeps: mono stays mono, more than two are mixed down to two.
+int keptChannels(int sourceChannels) {
+    return sourceChannels == 1 ? 1 : 2;
+}
+
 // SDL does the conversion: first format and channels at the file's rate, then the rate.
+// `out` has keptChannels(sourceChannels) channels.
 bool convert(const void* data, int byteCount, SDL_AudioFormat format, int sourceChannels,
              int sourceRate, std::vector<float>& out, std::string& error) {
     if (sourceChannels < 1 || sourceChannels > 8) {
@@ -66,22 +74,26 @@ bool convert(const void* data, int byteCount, SDL_AudioFormat format, int source
         error = "longer than 15 minutes";
         return false;
     }
-    std::vector<float> stereo;
+    const int channels = keptChannels(sourceChannels);
+    const auto outChannels = static_cast<Uint8>(channels);
+    std::vector<float> kept;
     SDL_AudioStream* first = SDL_NewAudioStream(format, static_cast<Uint8>(sourceChannels),
-                                                sourceRate, AUDIO_F32SYS, 2, sourceRate);
-    if (first == nullptr || !runStream(first, data, byteCount, 0, sourceFrames, stereo)) {
+                                                sourceRate, AUDIO_F32SYS, outChannels, sourceRate);
+    if (first == nullptr || !runStream(first, data, byteCount, channels, 0, sourceFrames, kept)) {
         error = std::string("cannot convert: ") + SDL_GetError();
         return false;
     }
     if (sourceRate == AudioClip::sampleRate) {
-        out = std::move(stereo);
+        out = std::move(kept);
     } else {
-        const auto wantFrames = static_cast<std::size_t>(std::llround(
-            static_cast<double>(stereo.size() / 2) * AudioClip::sampleRate / sourceRate));
+        const auto wantFrames = static_cast<std::size_t>(
+            std::llround(static_cast<double>(kept.size() / static_cast<std::size_t>(channels)) *
+                         AudioClip::sampleRate / sourceRate));
         SDL_AudioStream* second =
-            SDL_NewAudioStream(AUDIO_F32SYS, 2, sourceRate, AUDIO_F32SYS, 2, AudioClip::sampleRate);
+            SDL_NewAudioStream(AUDIO_F32SYS, outChannels, sourceRate, AUDIO_F32SYS, outChannels,
+                               AudioClip::sampleRate);
         if (second == nullptr ||
-            !runStream(second, stereo.data(), static_cast<int>(stereo.size() * sizeof(float)),
+            !runStream(second, kept.data(), static_cast<int>(kept.size() * sizeof(float)), channels,
                        sourceRate / 20, wantFrames, out)) {
             error = std::string("cannot resample: ") + SDL_GetError();
             return false;
@@ -94,42 +106,66 @@ bool convert(const void* data, int byteCount, SDL_AudioFormat format, int source
     return true;
 }
 
-bool decodeWav(const std::vector<unsigned char>& bytes, std::vector<float>& out,
-               std::string& error) {
+std::shared_ptr<AudioClip> decodedClip(const std::string& name, const void* data, int byteCount,
+                                       SDL_AudioFormat format, int sourceChannels, int sourceRate,
+                                       std::string& why) {
+    std::vector<float> samples;
+    if (!convert(data, byteCount, format, sourceChannels, sourceRate, samples, why)) {
+        return nullptr;
+    }
+    return std::make_shared<AudioClip>(name, samples, keptChannels(sourceChannels));
+}
+
+std::shared_ptr<AudioClip> decodeWav(const std::string& name,
+                                     const std::vector<unsigned char>& bytes, std::string& why) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_AudioSpec wav{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
     if (rw == nullptr || SDL_LoadWAV_RW(rw, 1, &wav, &buffer, &length) == nullptr) {
-        error = std::string("not a readable WAV file: ") + SDL_GetError();
-        return false;
+        why = std::string("not a readable WAV file: ") + SDL_GetError();
+        return nullptr;
     }
     const int frameBytes = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
     if (frameBytes <= 0 || length < static_cast<Uint32>(frameBytes)) {
         SDL_FreeWAV(buffer);
-        error = "the WAV file holds no samples";
-        return false;
+        why = "the WAV file holds no samples";
+        return nullptr;
     }
-    const bool ok =
-        convert(buffer, static_cast<int>(length), wav.format, wav.channels, wav.freq, out, error);
+    auto clip = decodedClip(name, buffer, static_cast<int>(length), wav.format, wav.channels,
+                            wav.freq, why);
     SDL_FreeWAV(buffer);
-    return ok;
+    return clip;
 }
 
-bool decodeOgg(const std::vector<unsigned char>& bytes, std::vector<float>& out,
-               std::string& error) {
+std::shared_ptr<AudioClip> decodeOgg(const std::string& name,
+                                     const std::vector<unsigned char>& bytes, double streamAfter,
+                                     std::string& why) {
     int code = 0;
     stb_vorbis* vorbis =
         stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &code, nullptr);
     if (vorbis == nullptr) {
-        error = "not a readable OGG Vorbis stream (decoder error " + std::to_string(code) + ")";
-        return false;
+        why = "not a readable OGG Vorbis stream (decoder error " + std::to_string(code) + ")";
+        return nullptr;
     }
     const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
     if (info.channels < 1 || info.channels > 8) {
         stb_vorbis_close(vorbis);
-        error = std::to_string(info.channels) + " channels (1 to 8 are supported)";
-        return false;
+        why = std::to_string(info.channels) + " channels (1 to 8 are supported)";
+        return nullptr;
+    }
+    const unsigned int declared = stb_vorbis_stream_length_in_samples(vorbis);
+    const double seconds = static_cast<double>(declared) / info.sample_rate;
+    if (seconds > maxSeconds) {
+        stb_vorbis_close(vorbis);
+        why = "longer than 15 minutes";
+        return nullptr;
+    }
+    if (declared > 0 && seconds > streamAfter) {
+        stb_vorbis_close(vorbis);
+        return std::make_shared<AudioClip>(
+            name, AudioClip::Encoded{bytes, declared, static_cast<int>(info.sample_rate),
+                                     keptChannels(info.channels)});
     }
     std::vector<float> decoded;
     std::vector<float> chunk(4096 * static_cast<std::size_t>(info.channels));
@@ -143,80 +179,92 @@ bool decodeOgg(const std::vector<unsigned char>& bytes, std::vector<float>& out,
         decoded.insert(decoded.end(), chunk.begin(), chunk.begin() + frames * info.channels);
         if (static_cast<double>(decoded.size()) > limit) {
             stb_vorbis_close(vorbis);
-            error = "longer than 15 minutes";
-            return false;
+            why = "longer than 15 minutes";
+            return nullptr;
         }
     }
     stb_vorbis_close(vorbis);
     if (decoded.empty()) {
-        error = "the OGG Vorbis stream holds no sound";
-        return false;
+        why = "the OGG Vorbis stream holds no sound";
+        return nullptr;
     }
-    return convert(decoded.data(), static_cast<int>(decoded.size() * sizeof(float)), AUDIO_F32SYS,
-                   info.channels, static_cast<int>(info.sample_rate), out, error);
+    return decodedClip(name, decoded.data(), static_cast<int>(decoded.size() * sizeof(float)),
+                       AUDIO_F32SYS, info.channels, static_cast<int>(info.sample_rate), why);
 }
 
-} // namespace
-
-AudioClip::AudioClip(std::string name, std::vector<float> samples)
-    : name_(std::move(name)), samples_(std::move(samples)) {
-    samples_.resize(samples_.size() / channels * channels);
-}
-
-namespace {
-
-// The samples of WAV or OGG bytes, told apart by content; false with the reason otherwise.
-bool decodeBytes(const std::vector<unsigned char>& bytes, std::vector<float>& samples,
-                 std::string& why) {
+// A clip of WAV or OGG bytes, told apart by content; null with the reason otherwise.
+std::shared_ptr<AudioClip> clipFromBytes(const std::string& name,
+                                         const std::vector<unsigned char>& bytes,
+                                         double streamAfter, std::string& why) {
     if (startsWith(bytes, 0, "RIFF") && startsWith(bytes, 8, "WAVE")) {
-        return decodeWav(bytes, samples, why);
+        return decodeWav(name, bytes, why);
     }
     if (startsWith(bytes, 0, "OggS")) {
-        return decodeOgg(bytes, samples, why);
+        return decodeOgg(name, bytes, streamAfter, why);
     }
     why = bytes.empty() ? "the file is empty" : "neither a WAV nor an OGG Vorbis file";
-    return false;
+    return nullptr;
+}
+
+std::int16_t toPcm(float sample) {
+    return static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
 }
 
 } // namespace
+
+AudioClip::AudioClip(std::string name, const std::vector<float>& samples, int channels)
+    : name_(std::move(name)), channels_(channels == 1 ? 1 : 2) {
+    const auto width = static_cast<std::size_t>(channels_);
+    frames_ = samples.size() / width;
+    pcm_.resize(frames_ * width);
+    std::transform(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(pcm_.size()),
+                   pcm_.begin(), toPcm);
+}
+
+AudioClip::AudioClip(std::string name, Encoded encoded)
+    : name_(std::move(name)), encoded_(std::move(encoded)), frames_(encoded_.frames),
+      rate_(encoded_.rate), channels_(encoded_.channels) {}
+
+float AudioClip::sample(std::size_t frame, int side) const {
+    const std::size_t at = frame * static_cast<std::size_t>(channels_) +
+                           (channels_ == 2 ? static_cast<std::size_t>(side) : 0);
+    return static_cast<float>(pcm_[at]) / 32767.0f;
+}
 
 std::shared_ptr<AudioClip> AudioClip::decode(const std::string& where, const std::string& name,
                                              const std::vector<unsigned char>& bytes,
-                                             std::string& error) {
-    std::vector<float> samples;
+                                             std::string& error, double streamAfter) {
     std::string why;
-    if (!decodeBytes(bytes, samples, why)) {
+    auto clip = clipFromBytes(name, bytes, streamAfter, why);
+    if (!clip) {
         error = where + ": cannot decode the sound: " + why;
-        return nullptr;
     }
-    return std::make_shared<AudioClip>(name, std::move(samples));
+    return clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::fromSamples(const std::string& name,
                                                   const std::vector<float>& interleaved,
                                                   int sourceChannels, int sourceRate,
                                                   std::string& error) {
-    std::vector<float> samples;
-    if (sourceChannels == channels && sourceRate == sampleRate && !interleaved.empty()) {
-        samples = interleaved;
-    } else if (!convert(interleaved.data(), static_cast<int>(interleaved.size() * sizeof(float)),
-                        AUDIO_F32SYS, sourceChannels, sourceRate, samples, error)) {
+    auto clip =
+        decodedClip(name, interleaved.data(), static_cast<int>(interleaved.size() * sizeof(float)),
+                    AUDIO_F32SYS, sourceChannels, sourceRate, error);
+    if (!clip) {
         error = name + ": " + error;
-        return nullptr;
     }
-    return std::make_shared<AudioClip>(name, std::move(samples));
+    return clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::loadAsset(const AssetPath& path) {
     const std::string text = path.data.folder().read(path.file);
     const std::vector<unsigned char> bytes(text.begin(), text.end());
-    std::vector<float> samples;
     std::string why;
-    if (!decodeBytes(bytes, samples, why)) {
+    auto clip = clipFromBytes(std::filesystem::path(path.file).stem().string(), bytes,
+                              streamLongerThan, why);
+    if (!clip) {
         throw DataError(path.file, "", "", "cannot decode the sound: " + why);
     }
-    return std::make_shared<AudioClip>(std::filesystem::path(path.file).stem().string(),
-                                       std::move(samples));
+    return clip;
 }
 
 } // namespace bb

@@ -55,6 +55,8 @@ Mixer::Mixer() {
     // Room for a busy scene, so the audio thread seldom has to grow its tables.
     voices_.reserve(256);
     mix_.reserve(256);
+    retired_.reserve(16);
+    graveyard_.reserve(16);
     reports_.reserve(256);
     collected_.reserve(256);
 }
@@ -80,7 +82,7 @@ bool Mixer::valid(VoiceId id) const {
 void Mixer::jump(GameVoice& v, double frames) {
     ++v.epoch;
     v.start = frames;
-    v.time = frames / sampleRate;
+    v.time = frames / rateOf(v);
     v.dirty = true;
 }
 
@@ -133,7 +135,7 @@ void Mixer::play(VoiceId id, double fromSeconds) {
     }
     const double length = v->clip->length();
     v->state = State::Playing;
-    jump(*v, std::clamp(fromSeconds, 0.0, length) * sampleRate);
+    jump(*v, std::clamp(fromSeconds, 0.0, length) * v->clip->rate());
 }
 
 void Mixer::stop(VoiceId id) {
@@ -165,7 +167,8 @@ void Mixer::unpause(VoiceId id) {
 
 void Mixer::seek(VoiceId id, double seconds) {
     if (GameVoice* v = find(id); v != nullptr && v->clip) {
-        jump(*v, std::clamp(seconds, 0.0, static_cast<double>(v->clip->length())) * sampleRate);
+        jump(*v,
+             std::clamp(seconds, 0.0, static_cast<double>(v->clip->length())) * v->clip->rate());
     }
 }
 
@@ -211,6 +214,10 @@ Mixer::State Mixer::state(VoiceId id) const {
 double Mixer::time(VoiceId id) const {
     const GameVoice* v = find(id);
     return v == nullptr ? 0.0 : v->time;
+}
+
+double Mixer::rateOf(const GameVoice& v) {
+    return v.clip ? v.clip->rate() : sampleRate;
 }
 
 float Mixer::gainOf(const GameVoice& v) const {
@@ -309,6 +316,10 @@ void Mixer::flush() {
         c.start = v.start;
         c.clip = v.clip;
         c.state = v.clip ? v.state : State::Stopped;
+        if (c.epoch != v.sentEpoch && c.state != State::Stopped && v.clip->streamed()) {
+            c.stream = AudioStream::open(v.clip);
+        }
+        v.sentEpoch = c.epoch;
         c.volume = v.volume;
         c.pitch = v.pitch;
         c.loop = v.loop;
@@ -329,88 +340,111 @@ void Mixer::flush() {
     }
 }
 
+int Mixer::readFrames(MixVoice& v, std::size_t at, int count, float* stereo) {
+    const AudioClip& clip = *v.clip;
+    if (clip.streamed()) {
+        const int got = v.stream ? v.stream->read(at, count, stereo) : 0;
+        if (got > 0) {
+            return got;
+        }
+        // No stream to read (it would not open): silence, and the play head goes on.
+        std::fill(stereo, stereo + 2 * static_cast<std::ptrdiff_t>(count), 0.0f);
+        return count;
+    }
+    constexpr float scale = 1.0f / 32767.0f;
+    if (clip.channels() == 2) {
+        const std::int16_t* d = clip.pcm() + 2 * at;
+        for (int i = 0; i < 2 * count; ++i) {
+            stereo[i] = static_cast<float>(d[i]) * scale;
+        }
+    } else {
+        const std::int16_t* d = clip.pcm() + at;
+        for (int i = 0; i < count; ++i) {
+            stereo[2 * i] = stereo[2 * i + 1] = static_cast<float>(d[i]) * scale;
+        }
+    }
+    return count;
+}
+
+void Mixer::gather(MixVoice& v, std::int64_t first, int count) {
+    const auto n = static_cast<std::int64_t>(v.clip->frames());
+    window_.resize(static_cast<std::size_t>(count) * 2);
+    std::int64_t j = first;
+    int done = 0;
+    while (done < count) {
+        // Past the end: the start again when looping, else the last frame held.
+        std::int64_t at = j;
+        std::int64_t run = count - done;
+        if (v.loop) {
+            at = j % n;
+            run = std::min(run, n - at);
+        } else if (j >= n) {
+            at = n - 1;
+            run = 1;
+        } else {
+            run = std::min(run, n - j);
+        }
+        const int got = readFrames(v, static_cast<std::size_t>(at), static_cast<int>(run),
+                                   window_.data() + 2 * done);
+        done += got;
+        j += got;
+    }
+}
+
 void Mixer::mixVoice(MixVoice& v, float* out, int frames, float targetGain, bool& finished) {
     const AudioClip& clip = *v.clip;
-    const auto n = static_cast<std::int64_t>(clip.frames());
-    const double length = static_cast<double>(n);
-    const double step = v.pitch;
+    const auto length = static_cast<double>(clip.frames());
+    // Source frames per output frame: the playback rate, and the clip's own rate if it differs.
+    const double step = v.pitch * clip.rate() / sampleRate;
     double pos = v.position;
     finished = false;
-    if (n == 0) {
+    if (clip.frames() == 0) {
         finished = true;
         return;
     }
-    if (out == nullptr) {
-        // Nobody listens: move the play head as the mix would.
-        pos += step * frames;
-        if (pos >= length) {
-            if (v.loop) {
-                pos = std::fmod(pos, length);
-            } else {
-                finished = true;
-                pos = 0;
-            }
-        }
-        v.position = pos;
-        v.lastGain = targetGain;
-        return;
+    // A clip that does not loop sounds only while its play head is inside it.
+    int play = frames;
+    if (!v.loop) {
+        play = static_cast<int>(
+            std::clamp(std::ceil((length - pos) / step), 0.0, static_cast<double>(frames)));
     }
-    const float* d = clip.data();
-    float gain = v.lastGain < 0 ? targetGain : v.lastGain;
-    const float dg = (targetGain - gain) / static_cast<float>(frames);
-    const double lastPair = length - 1; // the last frame that has a right neighbour is n - 2
-    int f = 0;
-    while (f < frames) {
-        if (pos >= length) {
-            if (!v.loop) {
-                finished = true;
-                break;
-            }
-            pos = std::fmod(pos, length);
-        }
-        std::int64_t run = 0;
-        if (pos < lastPair) {
-            run = static_cast<std::int64_t>(std::ceil((lastPair - pos) / step));
-            run = std::min<std::int64_t>(run, frames - f);
-        }
-        if (run == 0) {
-            // The last frame: blend toward the start when looping, else hold.
-            const std::int64_t i = std::min<std::int64_t>(static_cast<std::int64_t>(pos), n - 1);
-            const float frac = static_cast<float>(pos - static_cast<double>(i));
-            const float* s0 = d + 2 * i;
-            const float* s1 = v.loop ? d : s0;
-            out[2 * f] += (s0[0] + (s1[0] - s0[0]) * frac) * gain;
-            out[2 * f + 1] += (s0[1] + (s1[1] - s0[1]) * frac) * gain;
+    if (out != nullptr && play > 0) {
+        const auto first = static_cast<std::int64_t>(pos);
+        const auto last = static_cast<std::int64_t>(pos + step * (play - 1)) + 1;
+        const int count = static_cast<int>(last - first + 1);
+        gather(v, first, count);
+        const float* w = window_.data();
+        const double base = static_cast<double>(first);
+        float gain = v.lastGain < 0 ? targetGain : v.lastGain;
+        const float dg = (targetGain - gain) / static_cast<float>(frames);
+        for (int k = 0; k < play; ++k) {
+            const double p = pos + step * k - base;
+            // Rounding at the window's edge.
+            const std::int64_t i = std::min<std::int64_t>(static_cast<std::int64_t>(p), count - 2);
+            const float frac = static_cast<float>(p - static_cast<double>(i));
+            const float* s = w + 2 * i;
+            out[2 * k] += (s[0] + (s[2] - s[0]) * frac) * gain;
+            out[2 * k + 1] += (s[1] + (s[3] - s[1]) * frac) * gain;
             gain += dg;
-            pos += step;
-            ++f;
-            continue;
         }
-        const std::int64_t maxIndex = n - 2;
-        float* o = out + 2 * f;
-        for (std::int64_t k = 0; k < run; ++k) {
-            std::int64_t i = static_cast<std::int64_t>(pos);
-            i = i > maxIndex ? maxIndex : i; // rounding at the edge
-            const float frac = static_cast<float>(pos - static_cast<double>(i));
-            const float* s = d + 2 * i;
-            o[0] += (s[0] + (s[2] - s[0]) * frac) * gain;
-            o[1] += (s[1] + (s[3] - s[1]) * frac) * gain;
-            o += 2;
-            gain += dg;
-            pos += step;
-        }
-        f += static_cast<int>(run);
     }
+    pos += step * play;
     if (pos >= length) {
-        // Ended or wrapped exactly on the buffer's last frame.
         if (v.loop) {
             pos = std::fmod(pos, length);
         } else {
             finished = true;
+            pos = 0;
         }
     }
-    v.position = finished ? 0 : pos;
+    v.position = pos;
     v.lastGain = targetGain;
+}
+
+void Mixer::retire(MixVoice& v) {
+    if (v.stream) {
+        retired_.push_back(std::move(v.stream));
+    }
 }
 
 void Mixer::render(float* out, int frames) {
@@ -427,6 +461,8 @@ void Mixer::render(float* out, int frames) {
             m.epoch = c.epoch;
             m.position = c.start;
             m.lastGain = -1;
+            retire(m);
+            m.stream = std::move(c.stream);
         }
         m.clip = std::move(c.clip);
         m.state = c.state;
@@ -453,6 +489,7 @@ void Mixer::render(float* out, int frames) {
         if (finished) {
             m.state = State::Stopped;
             m.clip = nullptr;
+            retire(m);
         }
         m.report = true;
     }
@@ -463,6 +500,10 @@ void Mixer::render(float* out, int frames) {
     }
 
     std::lock_guard lock(mutex_);
+    for (auto& stream : retired_) {
+        graveyard_.push_back(std::move(stream));
+    }
+    retired_.clear();
     if (reports_.size() < mix_.size()) {
         reports_.resize(mix_.size());
     }
@@ -478,8 +519,15 @@ void Mixer::render(float* out, int frames) {
 
 void Mixer::collect() {
     collected_.clear();
+    std::vector<std::unique_ptr<AudioStream>> closing;
     {
         std::lock_guard lock(mutex_);
+        // Moved out, not swapped: the audio thread keeps the room it reserved.
+        closing.reserve(graveyard_.size());
+        for (auto& stream : graveyard_) {
+            closing.push_back(std::move(stream));
+        }
+        graveyard_.clear();
         for (std::size_t i = 0; i < reports_.size(); ++i) {
             if (reports_[i].fresh) {
                 reports_[i].fresh = false;
@@ -504,7 +552,7 @@ void Mixer::collect() {
                 }
             }
         } else {
-            v.time = r.position / sampleRate;
+            v.time = r.position / rateOf(v);
         }
     }
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioStream.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Math.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -36,7 +38,9 @@ struct VoiceId {
 
 /// The software mixer: voices (a clip at a volume and playback rate, looping or not) mixed
 /// through two groups into a master scaled by the listener volume, rendered as interleaved
-/// stereo float at 48 kHz.
+/// stereo float at 48 kHz. A streamed clip is decoded as it plays, by a stream of its own for
+/// each voice that plays it; the stream is opened on the game thread when the voice starts
+/// and closed there after the voice has moved on.
 ///
 /// The game thread changes voices at will; `flush` hands the changes to the renderer in one
 /// short lock, `render` (the audio thread, or the game thread when silent) mixes, and
@@ -138,6 +142,8 @@ class Mixer {
         double start = 0;
         // Bumped by every jump of the play head, so a stale report is never taken for news.
         std::uint32_t epoch = 0;
+        // The epoch the renderer was last told of: a new one needs a new stream.
+        std::uint32_t sentEpoch = 0;
         Asset<AudioClip> clip;
         State state = State::Stopped;
         float volume = 1;
@@ -152,6 +158,8 @@ class Mixer {
         std::uint32_t epoch = 0;
         double start = 0;
         Asset<AudioClip> clip;
+        // Opened for a streamed clip when the play head jumps.
+        std::unique_ptr<AudioStream> stream;
         State state = State::Stopped;
         float volume = 1;
         float pitch = 1;
@@ -160,6 +168,7 @@ class Mixer {
     };
     struct MixVoice {
         Asset<AudioClip> clip;
+        std::unique_ptr<AudioStream> stream;
         std::uint32_t epoch = 0;
         State state = State::Stopped;
         float volume = 1;
@@ -182,7 +191,11 @@ class Mixer {
     const GameVoice* find(VoiceId id) const;
     void jump(GameVoice& v, double frames);
     float gainOf(const GameVoice& v) const;
+    static double rateOf(const GameVoice& v);
     void mixVoice(MixVoice& v, float* out, int frames, float targetGain, bool& finished);
+    void gather(MixVoice& v, std::int64_t first, int count);
+    static int readFrames(MixVoice& v, std::size_t at, int count, float* stereo);
+    void retire(MixVoice& v);
 
     // Game thread.
     std::vector<GameVoice> voices_;
@@ -193,10 +206,15 @@ class Mixer {
     mutable std::mutex mutex_;
     std::vector<Command> pending_;
     std::vector<Report> reports_;
+    // Streams the renderer is done with, closed by the game thread.
+    std::vector<std::unique_ptr<AudioStream>> graveyard_;
 
     // Audio thread.
     std::vector<Command> inbox_;
     std::vector<MixVoice> mix_;
+    std::vector<std::unique_ptr<AudioStream>> retired_;
+    // The source frames one voice reads for one buffer, as stereo float.
+    std::vector<float> window_;
 
     // Game thread, reused by collect.
     std::vector<std::pair<std::uint32_t, Report>> collected_;

@@ -14,7 +14,7 @@ struct WavCase {
 
 class ClipDecoding : public ::testing::TestWithParam<WavCase> {};
 
-TEST_P(ClipDecoding, WavBecomesStereo48kWithItsLengthAndLevel) {
+TEST_P(ClipDecoding, WavBecomes16BitAt48kInItsOwnChannelsWithItsLengthAndLevel) {
     const WavCase c = GetParam();
     TestData data;
     data.write("audio/sfx/level.wav", constantWav(0.25f, 0.5f, c.rate, c.channels, c.bits));
@@ -25,10 +25,15 @@ TEST_P(ClipDecoding, WavBecomesStereo48kWithItsLengthAndLevel) {
     EXPECT_EQ(clip->name(), "level");
     EXPECT_NEAR(clip->length(), 0.25f, 0.001f);
     EXPECT_NEAR(static_cast<double>(clip->frames()), 0.25 * 48000, 48);
+    EXPECT_FALSE(clip->streamed());
+    EXPECT_EQ(clip->rate(), 48000);
+    EXPECT_EQ(clip->channels(), c.channels);
+    EXPECT_EQ(clip->memoryBytes(), clip->frames() * static_cast<std::size_t>(c.channels) * 2)
+        << "two bytes a sample, not four";
     // Away from the edges, where the resampler's filter sees only the constant level.
     const std::size_t mid = clip->frames() / 2;
-    EXPECT_NEAR(clip->data()[2 * mid], 0.5f, 0.02f);
-    EXPECT_NEAR(clip->data()[2 * mid + 1], 0.5f, 0.02f);
+    EXPECT_NEAR(clip->sample(mid, 0), 0.5f, 0.02f);
+    EXPECT_NEAR(clip->sample(mid, 1), 0.5f, 0.02f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ClipDecoding,
@@ -45,13 +50,15 @@ TEST(ClipDecoding, OggVorbisIsDecodedAndResampled) {
     auto clip = AudioClip::decode("tone.ogg", "tone", bytes, error);
     ASSERT_TRUE(clip) << error;
     EXPECT_NEAR(clip->length(), 0.5f, 0.002f);
+    EXPECT_FALSE(clip->streamed()) << "a short sound is decoded once";
+    EXPECT_EQ(clip->channels(), 1) << "mono stays mono";
     float peak = 0;
     double sumLeft = 0;
     std::size_t unequal = 0;
     for (std::size_t i = 0; i < clip->frames(); ++i) {
-        peak = std::max(peak, std::abs(clip->data()[2 * i]));
-        sumLeft += clip->data()[2 * i];
-        unequal += clip->data()[2 * i] != clip->data()[2 * i + 1] ? 1 : 0;
+        peak = std::max(peak, std::abs(clip->sample(i, 0)));
+        sumLeft += clip->sample(i, 0);
+        unequal += clip->sample(i, 0) != clip->sample(i, 1) ? 1 : 0;
     }
     EXPECT_EQ(unequal, 0u) << "mono goes to both sides alike";
     EXPECT_NEAR(peak, 0.5f, 0.1f);
@@ -63,7 +70,7 @@ TEST(ClipDecoding, SamplesAtAnotherRateAreResampled) {
     auto clip = AudioClip::fromSamples("ramp", std::vector<float>(24000, 0.25f), 1, 24000, error);
     ASSERT_TRUE(clip) << error;
     EXPECT_NEAR(clip->length(), 1.0f, 0.001f);
-    EXPECT_NEAR(clip->data()[2 * 24000], 0.25f, 0.01f);
+    EXPECT_NEAR(clip->sample(24000, 0), 0.25f, 0.01f);
 }
 
 struct BadCase {

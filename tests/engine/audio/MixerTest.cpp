@@ -156,9 +156,11 @@ TEST(MixerPitch, ResamplesWithLinearInterpolation) {
     mixer.play(voice);
     std::vector<float> out(400 * 2);
     mixer.step(out.data(), 400);
+    // Clips hold 16-bit samples: half a step of 1/32767 is the rounding allowed.
+    constexpr float step16 = 0.5f / 32767;
     for (int k : {0, 1, 2, 3, 101, 399}) {
-        EXPECT_NEAR(out[2 * k], k * 0.75f / 1000.0f, 1e-5f) << "frame " << k;
-        EXPECT_NEAR(out[2 * k + 1], -k * 0.75f / 1000.0f, 1e-5f) << "frame " << k;
+        EXPECT_NEAR(out[2 * k], k * 0.75f / 1000.0f, step16) << "frame " << k;
+        EXPECT_NEAR(out[2 * k + 1], -k * 0.75f / 1000.0f, step16) << "frame " << k;
     }
     EXPECT_NEAR(mixer.time(voice), 400 * 0.75 / 48000, 1e-9);
 }
