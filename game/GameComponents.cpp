@@ -3,6 +3,8 @@
 #include "engine/core/Registry.h"
 #include "engine/l10n/Localisation.h"
 #include "engine/l10n/LocalisedLabel.h"
+#include "game/audio/MusicPlayer.h"
+#include "game/audio/MyMusicChangeScript.h"
 #include "game/audio/SoundControl.h"
 #include "game/enemies/BossDamageZone.h"
 #include "game/enemies/Div_Baton_Attack.h"
@@ -113,6 +115,8 @@ void registerGameComponents() {
         r.add<ProjectileController_Enemy>("ProjectileController_Enemy");
         r.add<EnemyInsanstiate>("EnemyInsanstiate");
         r.add<SoundControl>("SoundControl");
+        r.add<MusicPlayer>("MusicPlayer");
+        r.add<MyMusicChangeScript>("MyMusicChangeScript");
         r.add<SaveSystem>("SaveSystem");
         r.add<TimeControlClass>("TimeControlClass");
         r.add<FinishLevelScript>("FinishLevelScript");

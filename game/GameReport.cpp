@@ -1,12 +1,15 @@
 #include "game/GameReport.h"
 
 #include "engine/audio/AudioModule.h"
+#include "engine/audio/AudioStream.h"
 #include "engine/l10n/Localisation.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Runner.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
+#include "game/audio/MusicManager.h"
+#include "game/audio/MusicPlayer.h"
 #include "game/enemies/Enemy_Class.h"
 #include "game/enemies/Enemy_Div.h"
 #include "game/level/Chest_Behaviour.h"
@@ -121,7 +124,24 @@ Json menuReport(World& world) {
     return {{"view", std::string(menu->view())}, {"buttons", buttons}};
 }
 
-// The mixer's exposed levels and the listener, as the settings and the finish leave them.
+// The music emitter: its track, the level its fades give it, the fade running, whether it
+// sounds, and the focus fade over it. Null before the first music request.
+Json musicReport() {
+    MusicPlayer* player = MusicManager::mp.get();
+    if (player == nullptr) {
+        return nullptr;
+    }
+    AudioSource* source = player->source();
+    const bool hasClip = source != nullptr && source->clip();
+    return {{"clip", hasClip ? Json(source->clip()->name()) : Json(nullptr)},
+            {"volume", player->level()},
+            {"status", MusicPlayer::statusName(player->status)},
+            {"playing", source != nullptr && source->isPlaying()},
+            {"focus", player->focusLevel()}};
+}
+
+// The mixer's exposed levels and the listener, as the settings and the finish leave them, the
+// music, and the tracks being decoded as they play.
 Json audioReport(World& world) {
     auto* audio = world.module<AudioModule>();
     if (audio == nullptr) {
@@ -131,8 +151,11 @@ Json audioReport(World& world) {
     float sounds = 0;
     audio->mixer().getFloat("volMusic", music);
     audio->mixer().getFloat("volSounds", sounds);
-    return {
-        {"volMusic", music}, {"volSounds", sounds}, {"listener", audio->mixer().listenerVolume()}};
+    return {{"volMusic", music},
+            {"volSounds", sounds},
+            {"listener", audio->mixer().listenerVolume()},
+            {"music", musicReport()},
+            {"streams", AudioStream::alive()}};
 }
 
 } // namespace
@@ -168,6 +191,7 @@ void addGameReport(Runner& runner) {
         line["hero"] = hero != nullptr ? drawnAt(hero->gameObject(), world) : Json(nullptr);
         Camera* camera = Camera::main(world);
         line["camera"] = camera != nullptr ? drawnAt(camera->gameObject(), world) : Json(nullptr);
+        line["music"] = musicReport();
     });
 }
 
