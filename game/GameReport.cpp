@@ -191,7 +191,7 @@ void addGameReport(Runner& runner) {
         line["hero"] = hero != nullptr ? drawnAt(hero->gameObject(), world) : Json(nullptr);
         Camera* camera = Camera::main(world);
         line["camera"] = camera != nullptr ? drawnAt(camera->gameObject(), world) : Json(nullptr);
-        line["music"] = musicReport();
+        line["audio"] = audioReport(world);
     });
 }
 
