@@ -126,9 +126,9 @@ Json menuReport(World& world) {
 
 // The music emitter: its track, the level its fades give it, the fade running, whether it
 // sounds, and the focus fade over it. Null before the first music request.
-Json musicReport() {
+Json musicReport(World& world) {
     MusicPlayer* player = MusicManager::mp.get();
-    if (player == nullptr) {
+    if (player == nullptr || &player->world() != &world) {
         return nullptr;
     }
     AudioSource* source = player->source();
@@ -154,7 +154,7 @@ Json audioReport(World& world) {
     return {{"volMusic", music},
             {"volSounds", sounds},
             {"listener", audio->mixer().listenerVolume()},
-            {"music", musicReport()},
+            {"music", musicReport(world)},
             {"streams", AudioStream::alive()}};
 }
 

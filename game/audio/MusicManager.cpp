@@ -13,7 +13,8 @@ Ref<GameObject> MusicManager::me;
 Ref<MusicPlayer> MusicManager::mp;
 
 GameObject& MusicManager::getMusicEmitter(World& world) {
-    if (GameObject* emitter = me.get()) {
+    // An emitter of another world (tests run several) is not this world's music.
+    if (GameObject* emitter = me.get(); emitter != nullptr && &emitter->world() == &world) {
         return *emitter;
     }
     GameObject& emitter = world.createObject("Music Emitter");
@@ -28,7 +29,7 @@ GameObject& MusicManager::getMusicEmitter(World& world) {
 }
 
 MusicPlayer& MusicManager::getMusicPlayer(World& world) {
-    if (MusicPlayer* player = mp.get()) {
+    if (MusicPlayer* player = mp.get(); player != nullptr && &player->world() == &world) {
         return *player;
     }
     GameObject& emitter = getMusicEmitter(world);
