@@ -1,9 +1,12 @@
 #include "engine/audio/Mixer.h"
+#include "engine/core/DataFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace bb {
@@ -59,6 +62,49 @@ void Mix32VoicesOneSecond(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(Mix32VoicesOneSecond)->Unit(benchmark::kMillisecond);
+
+// One second of a track change at its worst: the level's two tracks both sounding, each
+// decoded as it plays, in 512-frame device buffers. Also counts what the tracks keep in memory.
+void StreamTwoTracksOneSecond(benchmark::State& state) {
+    GameData data(BLADEBOW_DATA_DIR);
+    std::string error;
+    Mixer mixer;
+    std::size_t kept = 0;
+    std::size_t decodedSize = 0;
+    for (const char* track : {"audio/music/forest_1.ogg", "audio/music/forest_2.ogg"}) {
+        auto clip = data.assets().load<AudioClip>(track, error);
+        if (!clip) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        kept += clip->memoryBytes();
+        decodedSize += clip->frames() * 2 * sizeof(std::int16_t) * AudioClip::sampleRate /
+                       static_cast<std::size_t>(clip->rate());
+        const VoiceId v = mixer.createVoice();
+        mixer.setClip(v, clip);
+        mixer.setGroup(v, AudioGroup::Music);
+        mixer.setLoop(v, true);
+        mixer.setVolume(v, 0.5f);
+        mixer.play(v);
+    }
+    constexpr int buffer = 512;
+    std::vector<float> out(buffer * 2);
+    for (auto _ : state) {
+        for (int done = 0; done < Mixer::sampleRate; done += buffer) {
+            mixer.flush();
+            mixer.render(out.data(), buffer);
+            benchmark::DoNotOptimize(out.data());
+        }
+        mixer.collect();
+    }
+    state.counters["kept_MiB"] = static_cast<double>(kept) / (1 << 20);
+    // The same two tracks as 16-bit stereo samples at the mixer's rate.
+    state.counters["decoded_MiB"] = static_cast<double>(decodedSize) / (1 << 20);
+    state.counters["core_percent"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) / 100.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(StreamTwoTracksOneSecond)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace bb
