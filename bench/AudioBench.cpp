@@ -27,6 +27,25 @@ std::vector<Asset<AudioClip>> benchClips() {
     return clips;
 }
 
+// Each iteration mixes one second in 512-frame device buffers, as the audio thread does. The
+// real-time cost is the time per iteration; "core_percent" is seconds of mixing per second of
+// audio, in percent of one core.
+void mixSecondsInDeviceBuffers(benchmark::State& state, Mixer& mixer) {
+    constexpr int buffer = 512;
+    std::vector<float> out(buffer * 2);
+    for (auto _ : state) {
+        for (int done = 0; done < Mixer::sampleRate; done += buffer) {
+            mixer.flush();
+            mixer.render(out.data(), buffer);
+            benchmark::DoNotOptimize(out.data());
+        }
+        mixer.collect();
+    }
+    state.counters["core_percent"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) / 100.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // One second of audio from 32 looping voices, each at its own pitch, group and volume, mixed
 // in 512-frame device buffers. The real-time cost is the time per iteration over one second.
 void Mix32VoicesOneSecond(benchmark::State& state) {
@@ -45,21 +64,8 @@ void Mix32VoicesOneSecond(benchmark::State& state) {
         mixer.setLoop(v, true);
         mixer.play(v);
     }
-    constexpr int buffer = 512;
-    std::vector<float> out(buffer * 2);
-    for (auto _ : state) {
-        for (int done = 0; done < Mixer::sampleRate; done += buffer) {
-            mixer.flush();
-            mixer.render(out.data(), buffer);
-            benchmark::DoNotOptimize(out.data());
-        }
-        mixer.collect();
-    }
+    mixSecondsInDeviceBuffers(state, mixer);
     state.counters["voices"] = voices;
-    // Seconds of mixing per second of audio, in percent of one core.
-    state.counters["core_percent"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(Mix32VoicesOneSecond)->Unit(benchmark::kMillisecond);
 
@@ -87,22 +93,10 @@ void StreamTwoTracksOneSecond(benchmark::State& state) {
         mixer.setVolume(v, 0.5f);
         mixer.play(v);
     }
-    constexpr int buffer = 512;
-    std::vector<float> out(buffer * 2);
-    for (auto _ : state) {
-        for (int done = 0; done < Mixer::sampleRate; done += buffer) {
-            mixer.flush();
-            mixer.render(out.data(), buffer);
-            benchmark::DoNotOptimize(out.data());
-        }
-        mixer.collect();
-    }
+    mixSecondsInDeviceBuffers(state, mixer);
     state.counters["kept_MiB"] = static_cast<double>(kept) / (1 << 20);
     // The same two tracks as 16-bit stereo samples at the mixer's rate.
     state.counters["decoded_MiB"] = static_cast<double>(decodedSize) / (1 << 20);
-    state.counters["core_percent"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(StreamTwoTracksOneSecond)->Unit(benchmark::kMillisecond);
 
