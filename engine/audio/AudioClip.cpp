@@ -206,7 +206,11 @@ std::shared_ptr<AudioClip> clipFromBytes(const std::string& name,
     return nullptr;
 }
 
+// NaN, which no decoder gives but samples handed in might, becomes silence.
 std::int16_t toPcm(float sample) {
+    if (std::isnan(sample)) {
+        return 0;
+    }
     return static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
 }
 
