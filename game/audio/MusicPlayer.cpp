@@ -66,7 +66,6 @@ void MusicPlayer::onCreate() {
     }
     if (AppEvents* events = world().module<AppEvents>()) {
         inFocus_ = events->focused();
-        // Real time, not game time: a game without focus stands paused.
         events->subscribe(*this, [this](AppEvent event) {
             if (event == AppEvent::FocusLost || event == AppEvent::FocusGained) {
                 inFocus_ = event == AppEvent::FocusGained;
@@ -198,6 +197,7 @@ void MusicPlayer::stepFocus() {
     if (focusLevel_ == target) {
         return;
     }
+    // Real time, not game time: a game without focus stands paused.
     const float step = world().time().unscaledDeltaTime() / focusFadeSeconds;
     focusLevel_ = target > focusLevel_ ? std::min(target, focusLevel_ + step)
                                        : std::max(target, focusLevel_ - step);
