@@ -130,6 +130,7 @@ TEST(MusicShow, ThePausePanelStandsTheLevelsFadeInStill) {
     EXPECT_LT(paused.front().level, 0.5f);
     double start = 0;
     const auto fade = runOf(running, "forest_1", Status::FadingIn, start);
+    EXPECT_GT(fade.size(), 110u) << "two seconds of game time, around the pause";
     for (const Sample& s : fade) {
         EXPECT_NEAR(s.level, ease(s.t - start, 2), 0.01f) << "on game time at " << s.t;
     }

@@ -76,7 +76,8 @@ TEST_F(MusicWorld, FromSilenceTheTrackFadesInAlongTheCurveInTheMusicGroup) {
     for (int i = 0; i < 119; ++i) {
         frames(1);
         worst = std::max(worst, std::abs(player().level() - fadeInLevel(start, 2)));
-        if (std::abs(now() - start - 1) < 1e-3) {
+        if (i == 59) {
+            EXPECT_NEAR(now() - start, 1, 1e-4);
             EXPECT_NEAR(player().level(), 0.5f, 0.005f) << "half at 1 s";
         }
     }
