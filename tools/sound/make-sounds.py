@@ -6,7 +6,7 @@ Run from the repository root with Debian's python (it has numpy):
 
 With names, only those effects are rebuilt (e.g. `coin_1 fire_loop`).
 Every effect has its own seed, derived from its name, so a rebuild gives the
-same samples whatever else is built alongside it. Files are 44.1 kHz mono
+same samples whatever else is built alongside it. Files are 48 kHz mono
 OGG Vorbis, peak-normalised to -3 dBFS. One-shots are trimmed and get short
 fades; loops are built circularly so their last sample runs on into the first.
 """
@@ -21,7 +21,7 @@ import zlib
 
 import numpy as np
 
-SR = 44100
+SR = 48000
 OUT_DIR = os.path.join("data", "audio", "sfx")
 PEAK = 10 ** (-3 / 20)
 QUALITY = "4"
