@@ -4,6 +4,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioModule.h"
+#include "engine/audio/SoundPrefetch.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/l10n/Localisation.h"
@@ -60,6 +61,7 @@ void registerEngineComponents() {
 void installEngineModules(World& world, const RunOptions& options, Window* window) {
     world.addSceneLoader(".tmj",
                          [](World& w, const std::string& file) { loadTiledScene(w, file); });
+    world.addScenePreparer(prefetchSceneSounds);
     world.addModule(std::make_unique<Prefs>(userFolder(options)));
     world.addModule(std::make_unique<AppEvents>(&world));
     world.addModule(std::make_unique<Screen>(world, userFolder(options), window != nullptr));

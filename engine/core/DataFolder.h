@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -125,6 +126,9 @@ class AssetStore {
     std::shared_ptr<const T> load(const std::string& reference, std::string& error);
     /// How many times files of this kind were loaded, cache hits not counted.
     template <class T> std::size_t loads() const;
+    /// Loads the references not cached yet side by side on worker threads (T::loadAsset must
+    /// be safe on any thread). One that fails is left out: its ordinary load reports it.
+    template <class T> void prefetch(const std::vector<std::string>& references);
 
   private:
     GameData& data_;
@@ -190,6 +194,34 @@ std::shared_ptr<const T> AssetStore::load(const std::string& reference, std::str
             return T::standIn(data_, reference, error);
         }
         return nullptr;
+    }
+}
+
+template <class T> void AssetStore::prefetch(const std::vector<std::string>& references) {
+    const std::type_index type(typeid(T));
+    std::vector<std::pair<std::string, std::future<std::shared_ptr<const T>>>> loading;
+    for (const std::string& reference : references) {
+        if (cache_.contains({type, reference})) {
+            continue;
+        }
+        try {
+            loading.emplace_back(
+                reference,
+                std::async(std::launch::async,
+                           [path = data_.assetPath(reference)]() -> std::shared_ptr<const T> {
+                               return T::loadAsset(path);
+                           }));
+        } catch (const DataError&) {
+        }
+    }
+    for (auto& [reference, asset] : loading) {
+        try {
+            if (std::shared_ptr<const T> loaded = asset.get()) {
+                ++loads_[type];
+                cache_[{type, reference}] = std::move(loaded);
+            }
+        } catch (const DataError&) {
+        }
     }
 }
 

@@ -436,6 +436,10 @@ Ref<GameObject> World::instantiate(const TemplateRef& templ, Vec3 position) {
     return result;
 }
 
+void World::addScenePreparer(SceneFileLoader preparer) {
+    scenePreparers_.push_back(std::move(preparer));
+}
+
 void World::addSceneLoader(std::string extension, SceneFileLoader loader) {
     sceneLoaders_[std::move(extension)] = std::move(loader);
 }
@@ -466,6 +470,9 @@ bool World::buildScene(const std::string& file, std::string& error) {
     if (loader == sceneLoaders_.end()) {
         error = file + ": no loader for this kind of scene file";
         return false;
+    }
+    for (const SceneFileLoader& prepare : scenePreparers_) {
+        prepare(*this, file);
     }
     beginLoad();
     try {

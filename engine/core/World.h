@@ -78,6 +78,8 @@ class World {
     bool loadScene(int index, std::string& error);
     bool loadSceneFile(const std::string& file, std::string& error);
     void addSceneLoader(std::string extension, SceneFileLoader loader);
+    /// Runs before every scene file is built (work that can start ahead, such as decoding).
+    void addScenePreparer(SceneFileLoader preparer);
 
     // The frame loop.
     /// One frame of the loop; its order is told at the definition.
@@ -168,6 +170,7 @@ class World {
     mutable std::vector<std::pair<const void*, void*>> moduleCache_; // moduleKey<M>, M*
     std::vector<std::string> buildList_;
     std::unordered_map<std::string, SceneFileLoader> sceneLoaders_;
+    std::vector<SceneFileLoader> scenePreparers_;
     int activeScene_ = -1;
     int scenesBuilt_ = 0;
     std::optional<int> pendingScene_;

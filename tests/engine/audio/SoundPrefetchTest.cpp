@@ -1,0 +1,52 @@
+#include "engine/audio/SoundPrefetch.h"
+
+#include "AudioFixtures.h"
+#include "tests/support/TestData.h"
+
+#include <gtest/gtest.h>
+
+namespace bb::test {
+namespace {
+
+// A scene naming a sound itself and a template that names another, nested deep in fields, and
+// a template naming the scene's own sound again and a third template.
+void writeSoundScene(const TestData& data) {
+    data.write("audio/sfx/hit.wav", constantWav(0.1f));
+    data.write("audio/sfx/step.wav", constantWav(0.2f));
+    data.write("audio/sfx/far.wav", constantWav(0.3f));
+    data.write("scene.json", R"({"objects": [
+        {"name": "A", "components": [{"type": "AudioSource", "clip": "audio/sfx/hit.wav"}]},
+        {"name": "B", "template": "Walker", "note": "not a template, not a sound"}]})");
+    data.write("resources/Walker.json", R"({"objects": [{"name": "Walker",
+        "components": [{"type": "Steps", "clips": [[{"deep": "audio/sfx/step.wav"}]]},
+                       {"type": "Again", "clip": "audio/sfx/hit.wav", "spawns": "Far"}]}]})");
+    data.write("resources/Far.json", R"({"objects": [{"name": "Far",
+        "components": [{"type": "AudioSource", "clip": "audio/sfx/far.wav"}]}]})");
+}
+
+TEST(SoundPrefetch, FindsEverySoundOnceThroughTheTemplatesItNames) {
+    TestData data;
+    writeSoundScene(data);
+    World world(data.root());
+    EXPECT_EQ(
+        soundReferences(world.data(), "scene.json"),
+        (std::vector<std::string>{"audio/sfx/far.wav", "audio/sfx/hit.wav", "audio/sfx/step.wav"}));
+}
+
+TEST(SoundPrefetch, DecodesAheadAndLeavesABrokenSoundToItsOrdinaryLoad) {
+    TestData data;
+    writeSoundScene(data);
+    data.write("audio/sfx/far.wav", "not a sound");
+    World world(data.root());
+    AssetStore& store = world.data().assets();
+    prefetchSceneSounds(world, "scene.json");
+    EXPECT_EQ(store.loads<AudioClip>(), 2u);
+    std::string error;
+    EXPECT_NE(store.load<AudioClip>("audio/sfx/step.wav", error), nullptr);
+    EXPECT_EQ(store.loads<AudioClip>(), 2u) << "already decoded";
+    EXPECT_EQ(store.load<AudioClip>("audio/sfx/far.wav", error), nullptr);
+    EXPECT_NE(error.find("audio/sfx/far.wav"), std::string::npos) << error;
+}
+
+} // namespace
+} // namespace bb::test
