@@ -103,6 +103,26 @@ bool Input::keyUp(std::string_view name) const {
     return key >= 0 && contains(up, key);
 }
 
+std::vector<std::string> Input::keysDown() const {
+    const KeySet& down = world_.time().inPhysicsStep() ? stepDown_ : frameDown_;
+    std::vector<std::string> names;
+    for (int key : down) {
+        names.push_back(keyNames_[static_cast<std::size_t>(key)]);
+    }
+    return names;
+}
+
+bool Input::boundKeyDown(std::string_view name) const {
+    if (const KeyBinding* binding = bindings_.key(name)) {
+        return std::any_of(binding->keys.begin(), binding->keys.end(),
+                           [this](const std::string& key) { return keyDown(key); });
+    }
+    if (reported_.insert("keys " + std::string(name)).second) {
+        Log::line("input: no keys are bound to '" + std::string(name) + "' in " + bindingsFile);
+    }
+    return false;
+}
+
 float Input::axis(std::string_view name) const {
     for (std::size_t i = 0; i < bindings_.axes.size(); ++i) {
         if (bindings_.axes[i].name == name) {
@@ -148,6 +168,10 @@ bool Input::buttonDown(NamedButton b) const {
 }
 bool Input::buttonUp(NamedButton b) const {
     return (frameButtonUp_ & bit(b)) != 0;
+}
+
+bool Input::anyGamepadButtonDown() const {
+    return framePadPress_ || frameButtonDown_ != 0;
 }
 
 bool Input::pointerHeld(int id) const {
@@ -380,10 +404,11 @@ bool Input::padRemoved(int id) {
 void Input::padButton(int id, PadButton button, bool down) {
     Pad& p = pad(id);
     padInUse_ = id;
+    const std::uint32_t b = padBit(button);
     if (down) {
         device_ = InputDevice::Gamepad;
+        pendingPadPress_ = pendingPadPress_ || (p.held & b) == 0;
     }
-    const std::uint32_t b = padBit(button);
     p.held = down ? (p.held | b) : (p.held & ~b);
     updateButtons();
 }
@@ -538,6 +563,8 @@ void Input::beginFrame() {
     frameButtonDown_ = pendingButtonDown_;
     frameButtonUp_ = pendingButtonUp_;
     pendingButtonDown_ = pendingButtonUp_ = 0;
+    framePadPress_ = pendingPadPress_;
+    pendingPadPress_ = false;
 
     auto anyHeld = [this](const std::vector<int>& keys) {
         return std::any_of(keys.begin(), keys.end(), [this](int k) { return contains(held_, k); });

@@ -55,6 +55,12 @@ class Input : public EngineModule {
     /// Went up in the current frame.
     bool keyUp(std::string_view name) const;
 
+    /// The names of the keys that went down in the current frame, in the order pressed.
+    std::vector<std::string> keysDown() const;
+    /// A key of the named key binding ("Screenshot", "Reset": data/input.json) went down in
+    /// the current frame. An unbound name reads false (and logs once).
+    bool boundKeyDown(std::string_view name) const;
+
     /// A bound axis. "Horizontal" by default: a/d and the arrow keys (exactly -1, 0 or +1),
     /// the left stick (0 inside the dead zone) and the d-pad of any gamepad, and a scripted
     /// axis; the strongest wins. An unbound name reads 0 (and logs once).
@@ -68,6 +74,9 @@ class Input : public EngineModule {
     bool buttonHeld(NamedButton button) const;
     bool buttonDown(NamedButton button) const;
     bool buttonUp(NamedButton button) const;
+    /// Any button of any gamepad (named or not), or a scripted button, went down in the
+    /// current frame.
+    bool anyGamepadButtonDown() const;
 
     /// The pointer reports of this frame, in order. The user interface marks what it
     /// handled with `taken = true`.
@@ -198,6 +207,8 @@ class Input : public EngineModule {
     bool stepped_ = false;
     std::uint8_t scriptButtons_ = 0, buttons_ = 0, pendingButtonDown_ = 0, pendingButtonUp_ = 0;
     std::uint8_t frameButtons_ = 0, frameButtonDown_ = 0, frameButtonUp_ = 0;
+    // A pad button of any kind went down: pending until the next frame, then this frame's.
+    bool pendingPadPress_ = false, framePadPress_ = false;
     float scriptAxis_ = 0;
     InputDevice device_ = InputDevice::None, frameDevice_ = InputDevice::None;
 

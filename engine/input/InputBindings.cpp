@@ -30,6 +30,16 @@ std::optional<Enum> indexOf(const char* const (&names)[N], std::string_view name
     return std::nullopt;
 }
 
+template <class Binding>
+const Binding* byName(const std::vector<Binding>& list, std::string_view name) {
+    for (const Binding& b : list) {
+        if (b.name == name) {
+            return &b;
+        }
+    }
+    return nullptr;
+}
+
 // Thrown inside the parser only; carries the field and the problem.
 struct BindingError {
     std::string field, problem;
@@ -116,7 +126,7 @@ AxisBinding readAxis(const std::string& name, const Json& fields, const std::str
 
 InputBindings readBindings(const Json& doc) {
     if (!doc.is_object()) {
-        throw BindingError{"", "expected an object with \"axes\" and \"buttons\""};
+        throw BindingError{"", "expected an object with \"axes\", \"buttons\" and \"keys\""};
     }
     InputBindings out;
     for (const auto& [key, value] : doc.items()) {
@@ -144,8 +154,18 @@ InputBindings readBindings(const Json& doc) {
                 out.buttons[static_cast<std::size_t>(*button)] =
                     readButtons(list, key + "." + name);
             }
+        } else if (key == "keys") {
+            if (!value.is_object()) {
+                throw BindingError{key, "expected an object of named keys, not " + shown(value)};
+            }
+            for (const auto& [name, list] : value.items()) {
+                if (name.empty()) {
+                    throw BindingError{key, "a key binding has an empty name"};
+                }
+                out.keys.push_back({name, readKeys(list, key + "." + name)});
+            }
         } else {
-            throw BindingError{key, "unknown field (expected axes or buttons)"};
+            throw BindingError{key, "unknown field (expected axes, buttons or keys)"};
         }
     }
     return out;
@@ -180,16 +200,16 @@ InputBindings InputBindings::builtIn() {
                       .deadZone = 0.2f});
     b.buttons = {std::vector{PadButton::South}, std::vector{PadButton::East},
                  std::vector{PadButton::West}, std::vector{PadButton::North}};
+    b.keys = {{"Reset", {"r"}}, {"Screenshot", {"f2"}}};
     return b;
 }
 
 const AxisBinding* InputBindings::axis(std::string_view name) const {
-    for (const AxisBinding& a : axes) {
-        if (a.name == name) {
-            return &a;
-        }
-    }
-    return nullptr;
+    return byName(axes, name);
+}
+
+const KeyBinding* InputBindings::key(std::string_view name) const {
+    return byName(keys, name);
 }
 
 bool parseInputBindings(std::string_view text, const std::string& file, InputBindings& out,

@@ -57,24 +57,33 @@ struct AxisBinding {
     float deadZone = 0.2f;
 };
 
-/// What the named axes and the four named buttons read from.
+/// Keys that do one job under one name ("Screenshot": f2), so that the job can be rebound.
+struct KeyBinding {
+    std::string name;
+    std::vector<std::string> keys;
+};
+
+/// What the named axes, the four named buttons and the named keys read from.
 struct InputBindings {
     std::vector<AxisBinding> axes;
     /// The pad buttons of AButton, BButton, XButton and YButton, by NamedButton.
     std::array<std::vector<PadButton>, namedButtonCount> buttons;
+    std::vector<KeyBinding> keys;
 
     /// The table the game plays with when data/input.json cannot be used: "Horizontal" from
     /// a/d, the arrow keys, the left stick and the d-pad; the face buttons south, east, west,
-    /// north as AButton, BButton, XButton, YButton.
+    /// north as AButton, BButton, XButton, YButton; "Screenshot" on f2 and "Reset" on r.
     static InputBindings builtIn();
     const AxisBinding* axis(std::string_view name) const;
+    const KeyBinding* key(std::string_view name) const;
 };
 
 /// Reads the JSON form:
 ///   {"axes": {"Horizontal": {"negative_keys": ["a"], "positive_keys": ["d"],
 ///             "negative_buttons": ["dpad left"], "positive_buttons": ["dpad right"],
 ///             "stick": "left x", "dead_zone": 0.2}},
-///    "buttons": {"AButton": ["south"], ...}}
+///    "buttons": {"AButton": ["south"], ...},
+///    "keys": {"Screenshot": ["f2"], ...}}
 /// Every field is optional. A mistake fails the whole file with "FILE: field 'F': ...".
 bool parseInputBindings(std::string_view text, const std::string& file, InputBindings& out,
                         std::string& error);

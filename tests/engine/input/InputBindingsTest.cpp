@@ -52,6 +52,11 @@ std::string describe(const InputBindings& b) {
         list(b.buttons[static_cast<std::size_t>(i)], button);
         out << "\n";
     }
+    for (const KeyBinding& k : b.keys) {
+        out << k.name << " ";
+        list(k.keys, key);
+        out << "\n";
+    }
     return out.str();
 }
 
@@ -147,6 +152,57 @@ TEST_F(InputBindingsTest, ARebindingAndASecondAxisComeFromData) {
     EXPECT_TRUE(Log::lines().empty()) << Log::lines().front();
 }
 
+// A job's keys are rebound in data and read under the job's name, for the frame they go down.
+TEST_F(InputBindingsTest, NamedKeysAreReadByTheirJobAndRebindInData) {
+    BoundInput b(R"({"keys": {"Screenshot": ["p", "F12"]}})");
+    Input& in = *b.input;
+    struct Case {
+        const char* press;
+        bool down;
+    };
+    for (const Case& c : {Case{"p", true}, Case{"f12", true}, Case{"f2", false}}) {
+        SCOPED_TRACE(c.press);
+        in.pressKey(c.press);
+        b.frame();
+        EXPECT_EQ(in.boundKeyDown("Screenshot"), c.down);
+        EXPECT_EQ(in.keysDown(), std::vector<std::string>{c.press});
+        b.frame();
+        EXPECT_FALSE(in.boundKeyDown("Screenshot")) << "held, not gone down";
+        EXPECT_TRUE(in.keysDown().empty());
+        in.releaseKey(c.press);
+    }
+    // A job the file leaves out reads as never pressed, and says so once.
+    in.pressKey("r");
+    b.frame();
+    EXPECT_FALSE(in.boundKeyDown("Reset"));
+    EXPECT_FALSE(in.boundKeyDown("Reset"));
+    ASSERT_EQ(Log::lines().size(), 1u);
+    EXPECT_EQ(Log::lines()[0], "input: no keys are bound to 'Reset' in input.json");
+}
+
+// Any pad button counts as a press in the frame it goes down, named or not; holding does not.
+TEST_F(InputBindingsTest, AnyGamepadButtonGoesDownOnceWhetherNamedOrNot) {
+    BoundInput b(nullptr);
+    Input& in = *b.input;
+    b.frame();
+    EXPECT_FALSE(in.anyGamepadButtonDown());
+    for (PadButton button : {PadButton::Start, PadButton::South, PadButton::LeftShoulder}) {
+        SCOPED_TRACE(padButtonName(button));
+        in.padButton(0, button, true);
+        b.frame();
+        EXPECT_TRUE(in.anyGamepadButtonDown());
+        in.padButton(0, button, true); // the same report again changes nothing
+        b.frame();
+        EXPECT_FALSE(in.anyGamepadButtonDown());
+        in.padButton(0, button, false);
+        b.frame();
+        EXPECT_FALSE(in.anyGamepadButtonDown());
+    }
+    in.setScriptButton(NamedButton::XButton, true);
+    b.frame();
+    EXPECT_TRUE(in.anyGamepadButtonDown()) << "a scripted button is a gamepad press too";
+}
+
 TEST_F(InputBindingsTest, ABrokenFileIsRefusedNamingFileAndFieldAndTheBuiltInTableHolds) {
     struct Case {
         const char* text; // null: no file
@@ -156,7 +212,13 @@ TEST_F(InputBindingsTest, ABrokenFileIsRefusedNamingFileAndFieldAndTheBuiltInTab
         {nullptr, "input.json: cannot read the input bindings"},
         {"{\"axes\": {", "input.json: not valid JSON"},
         {"[]", "input.json: expected an object"},
-        {R"({"keys": {}})", "input.json: field 'keys': unknown field"},
+        {R"({"actions": {}})", "input.json: field 'actions': unknown field"},
+        {R"({"keys": []})", "field 'keys': expected an object of named keys"},
+        {R"({"keys": {"": ["f2"]}})", "field 'keys': a key binding has an empty name"},
+        {R"({"keys": {"Screenshot": "f2"}})",
+         "field 'keys.Screenshot': expected a list of key names"},
+        {R"({"keys": {"Screenshot": ["f2", "f99"]}})",
+         "field 'keys.Screenshot[1]': unknown key name \"f99\""},
         {R"({"axes": []})", "input.json: field 'axes': expected an object"},
         {R"({"axes": {"Horizontal": []}})", "field 'axes.Horizontal': expected an object"},
         {R"({"axes": {"Horizontal": {"dead_zone": 1.5}}})",
