@@ -21,6 +21,7 @@
 #include "engine/screen/Screen.h"
 #include "engine/shatter/ShatterSetup.h"
 #include "engine/tiled/TiledScene.h"
+#include "engine/ui/UiAnimationGlue.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiInputGlue.h"
 #include "engine/ui/UiModule.h"
@@ -54,6 +55,7 @@ void registerEngineComponents() {
     registerRenderComponents();
     registerAnimationComponents();
     registerUiComponents();
+    addUiColorTypes();
     registerShatterComponents();
     registerLocalisationComponents();
 }
