@@ -61,7 +61,8 @@ std::string runOptionsHelp(const RunOptions& options) {
            userDirDefault +
            ")\n"
            "  --window WxH       window size (default 1280x720)\n"
-           "  --version          print the version\n";
+           "  --version          print the version\n"
+           "  --dev-keys         turn on the keys meant for development\n";
 }
 
 bool parseRunOptions(int argc, const char* const* argv, RunOptions& out, std::string& error) {
@@ -92,6 +93,8 @@ bool parseRunOptions(int argc, const char* const* argv, RunOptions& out, std::st
             out.help = true;
         } else if (arg == "--version") {
             out.showVersion = true;
+        } else if (arg == "--dev-keys") {
+            out.devKeys = true;
         } else if (arg == "--data" || arg == "--report" || arg == "--input" || arg == "--record" ||
                    arg == "--user-dir" || arg == "--trace") {
             const char* v = value();

@@ -32,6 +32,8 @@ struct RunOptions {
     bool headless = false;
     bool help = false;
     bool showVersion = false;
+    /// Keys meant for development only (such as a scene reload) work in this run.
+    bool devKeys = false;
     std::string dataDir;
     int scene = 0;
     std::optional<long> frames;

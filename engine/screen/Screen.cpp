@@ -127,10 +127,18 @@ std::string Screen::orientationHint() const {
     return hint;
 }
 
-void Screen::applyHint() const {
+bool Screen::orientationReachesThePlatform() {
 #if defined(__ANDROID__) || defined(__IPHONEOS__)
-    SDL_SetHint(SDL_HINT_ORIENTATIONS, orientationHint().c_str());
+    return true;
+#else
+    return false;
 #endif
+}
+
+void Screen::applyHint() const {
+    if (orientationReachesThePlatform()) {
+        SDL_SetHint(SDL_HINT_ORIENTATIONS, orientationHint().c_str());
+    }
 }
 
 std::filesystem::path Screen::captureScreenshot(const std::string& fileName) {

@@ -48,6 +48,9 @@ class Screen : public EngineModule {
     bool autorotate(ScreenOrientation which) const;
     /// `AutoRotation` is not a flag of its own and is refused with a log line.
     void setAutorotate(ScreenOrientation which, bool allowed);
+    /// Whether the orientation reaches the platform (phones and tablets); a desktop window
+    /// has no way up, so there it is only kept as state.
+    static bool orientationReachesThePlatform();
     /// The orientations the platform is told it may use, in SDL's words ("LandscapeLeft
     /// LandscapeRight"); empty when automatic rotation has no orientation left to use.
     std::string orientationHint() const;
