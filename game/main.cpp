@@ -7,6 +7,7 @@
 #include "game/enemies/BossReport.h"
 #include "game/level/LevelScenes.h"
 #include "game/level/TerrainReport.h"
+#include "game/menus/Reset.h"
 
 #include <iostream>
 
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     bb::addGameReport(runner);
     bb::addTerrainReport(runner);
     bb::addBossReport(runner);
+    bb::Reset::developmentKeys = bb::Reset::developmentKeys || options.devKeys;
     runner.setWorldSetup(
         [](bb::World& world, const bb::RunOptions&) { bb::addLevelSceneLoader(world); });
     return runner.run(options);
