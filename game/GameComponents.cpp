@@ -47,8 +47,19 @@
 #include "game/localisation/AccessToLanguage2.h"
 #include "game/localisation/SetText.h"
 #include "game/menus/ComingSoonScene.h"
+#include "game/menus/ExternalLinks.h"
+#include "game/menus/Fade.h"
+#include "game/menus/GameManager.h"
+#include "game/menus/GameScreenOrientationControlScript.h"
 #include "game/menus/MainMenuControl.h"
+#include "game/menus/Opening.h"
+#include "game/menus/RandomStartTime.h"
+#include "game/menus/Reset.h"
 #include "game/menus/SettingsScript.h"
+#include "game/menus/StoryControlScript.h"
+#include "game/menus/TakeScreenhot.h"
+#include "game/menus/TextFadeScript.h"
+#include "game/menus/mainaspect.h"
 #include "game/player/CameraFollow.h"
 #include "game/player/MyAxisController.h"
 #include "game/player/ParallaxEffect.h"
@@ -127,6 +138,17 @@ void registerGameComponents() {
         r.add<SetText, LocalisedLabel>("SetText");
         r.add<AccessToLanguage>("AccessToLanguage");
         r.add<AccessToLanguage2>("AccessToLanguage2");
+        r.add<GameManager>("GameManager");
+        r.add<Opening>("Opening");
+        r.add<StoryControlScript>("StoryControlScript");
+        r.add<Fade>("Fade");
+        r.add<TextFadeScript>("TextFadeScript");
+        r.add<GameScreenOrientationControlScript>("GameScreenOrientationControlScript");
+        r.add<mainaspect>("mainaspect");
+        r.add<ExternalLinks>("ExternalLinks");
+        r.add<TakeScreenhot>("TakeScreenhot");
+        r.add<RandomStartTime>("RandomStartTime");
+        r.add<Reset>("Reset");
         return true;
     }();
     (void)once;

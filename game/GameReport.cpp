@@ -15,6 +15,7 @@
 #include "game/level/Chest_Behaviour.h"
 #include "game/level/FinishLevelScript.h"
 #include "game/menus/MainMenuControl.h"
+#include "game/menus/StoryControlScript.h"
 #include "game/player/PlayerController.h"
 #include "game/progress/LevelManager.h"
 #include "game/progress/SaveSystem.h"
@@ -121,7 +122,15 @@ Json menuReport(World& world) {
                            {"locked", level->isClosed},
                            {"stars", level->starnumbers}});
     }
-    return {{"view", std::string(menu->view())}, {"buttons", buttons}};
+    return {{"view", std::string(menu->view())},
+            {"buttons", buttons},
+            {"opening", world.find("Opening") != nullptr}};
+}
+
+// The page on show in the story or the end scene: 1 to 3, 0 before the first.
+Json storyReport(World& world) {
+    auto* story = world.findObjectOfType<StoryControlScript>();
+    return story != nullptr ? Json{{"page", story->page()}} : Json(nullptr);
 }
 
 // The music emitter: its track, the level its fades give it, the fade running, whether it
@@ -181,6 +190,7 @@ void addGameReport(Runner& runner) {
         report["scene_load_requested"] = request ? Json(*request) : Json(nullptr);
         addFinishReport(world, report);
         report["menu"] = menuReport(world);
+        report["story"] = storyReport(world);
         report["audio"] = audioReport(world);
         const Localisation* texts = Localisation::of(world);
         report["language"] = texts != nullptr ? Json(texts->language()) : Json(nullptr);
