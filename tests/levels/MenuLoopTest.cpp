@@ -1,7 +1,9 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Text.h"
 #include "game/level/FinishLevelScript.h"
+#include "game/menus/GameManager.h"
 #include "game/menus/MainMenuControl.h"
+#include "game/menus/StoryControlScript.h"
 #include "game/player/PlayerController.h"
 #include "game/progress/LevelManager.h"
 #include "game/progress/SaveSystem.h"
@@ -34,14 +36,17 @@ LevelManager* button(World& world, int level) {
 // from the start is long, so the hero is placed a few steps before the finish.
 TEST(MenuLoop, FromTheMenuThroughLevelOneAndBackWithTheProgress) {
     SaveSystem::ResetProgress();
+    GameManager::num = 0; // a new run: the opening plays first
     GameWorld game;
     std::string error;
     ASSERT_TRUE(game.playLevel(0, "levels/menu_finish.txt", error)) << error;
     game.frames(60);
     ASSERT_NE(game.world.findObjectOfType<MainMenuControl>(), nullptr);
+    EXPECT_EQ(game.world.find("Opening"), nullptr) << "skipped";
     EXPECT_EQ(game.world.findObjectOfType<MainMenuControl>()->view(), "levels");
     game.frames(45);
-    EXPECT_EQ(game.world.activeSceneIndex(), 11) << "level 1 goes through the story";
+    ASSERT_EQ(game.world.activeSceneIndex(), 11) << "level 1 goes through the story";
+    EXPECT_EQ(game.world.findObjectOfType<StoryControlScript>()->page(), 2);
     game.frames(63); // 2.8 s
     ASSERT_EQ(game.world.activeSceneIndex(), 1);
     auto* hero = game.world.findObjectOfType<PlayerController>();

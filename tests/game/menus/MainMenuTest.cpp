@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/menus/GameManager.h"
 #include "game/menus/MainMenuControl.h"
 #include "game/menus/SettingsScript.h"
 #include "game/progress/LevelManager.h"
@@ -36,6 +37,8 @@ class Menu : public ::testing::Test {
     }
     /// A run of the game over the save folder: the menu, created and started.
     void run(const std::function<void(Prefs&)>& before = nullptr) {
+        // The opening played earlier in the run: these runs are about the menu below it.
+        GameManager::num = 1;
         world.reset();
         world = gameRun(data.root() / "user");
         if (before) {
