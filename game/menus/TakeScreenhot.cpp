@@ -56,6 +56,10 @@ void TakeScreenhot::update() {
     if (input == nullptr || !input->boundKeyDown("Screenshot")) {
         return;
     }
+    // Two keys in one scene would write the same number twice: the first one acts.
+    if (world().findObjectOfType<TakeScreenhot>() != this) {
+        return;
+    }
     Screen& screen = Screen::of(world());
     ScreenShotInt = std::max(ScreenShotInt, nextNumber(screen.userFolder()));
     const auto file = screen.captureScreenshot(prefix + std::to_string(ScreenShotInt) + extension);

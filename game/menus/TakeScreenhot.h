@@ -8,7 +8,8 @@ namespace bb {
 
 /// The screenshot key ("Screenshot" in data/input.json, F2): saves what the screen shows as
 /// "Screenshot<N>.png" in the player's folder. Numbers go on from the highest already there,
-/// so a new scene or run never writes over an earlier picture.
+/// so a new scene or run never writes over an earlier picture. With two in a scene, one press
+/// still makes one picture.
 class TakeScreenhot : public Component {
   public:
     static constexpr const char* prefix = "Screenshot";
