@@ -1,6 +1,7 @@
 #include "game/menus/StoryControlScript.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "game/menus/AnyPress.h"
@@ -33,6 +34,10 @@ void StoryControlScript::describe(TypeBuilder<StoryControlScript>& t) {
 }
 
 void StoryControlScript::onStart() {
+    if (!txtstory_1) {
+        Log::line("StoryControlScript on '" + gameObject().name() +
+                  "': field 'txtstory_1' names no page; the story has nothing to show");
+    }
     for (int n = 1; n <= pageCount; ++n) {
         showPage(n, false);
     }

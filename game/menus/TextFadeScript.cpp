@@ -1,5 +1,6 @@
 #include "game/menus/TextFadeScript.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
 
@@ -20,6 +21,13 @@ void TextFadeScript::describe(TypeBuilder<TextFadeScript>& t) {
     t.field("text", &TextFadeScript::text)
         .field("colorStart", &TextFadeScript::colorStart)
         .field("colorEnd", &TextFadeScript::colorEnd);
+}
+
+void TextFadeScript::onStart() {
+    if (!text) {
+        Log::line("TextFadeScript on '" + gameObject().name() +
+                  "': field 'text' names no text; nothing fades");
+    }
 }
 
 void TextFadeScript::update() {

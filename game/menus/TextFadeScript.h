@@ -22,6 +22,8 @@ class TextFadeScript : public Component {
     /// The colour at blend factor 1, where it begins.
     Color colorEnd;
 
+    /// A missing `text` is said in the log; nothing fades then.
+    void onStart() override;
     void update() override;
 
     static void describe(TypeBuilder<TextFadeScript>& t);

@@ -239,16 +239,21 @@ TEST(ResetTest, TheReloadKeyWorksOnlyWithTheDevelopmentKeysOn) {
     EXPECT_FALSE(Reset::developmentKeys) << "a release build starts with the key off";
 #endif
     const bool before = Reset::developmentKeys;
-    for (bool on : {false, true}) {
-        SCOPED_TRACE(on ? "development keys on" : "a player's run");
-        Reset::developmentKeys = on;
-        GameWorld game;
-        std::string error;
-        ASSERT_TRUE(game.world.loadBuildList(error) && game.world.loadScene(12, error)) << error;
-        game.frames(1);
-        game.world.module<Input>()->pressKey("r");
-        game.frames(1);
-        EXPECT_EQ(game.world.lastSceneRequest(), on ? std::optional<int>(12) : std::nullopt);
+    // Every scene has the key, through its event system.
+    for (int scene : {0, 1, 11, 12}) {
+        for (bool on : {false, true}) {
+            SCOPED_TRACE(std::to_string(scene) +
+                         (on ? ": development keys on" : ": a player's run"));
+            Reset::developmentKeys = on;
+            GameWorld game;
+            std::string error;
+            ASSERT_TRUE(game.world.loadBuildList(error) && game.world.loadScene(scene, error))
+                << error;
+            game.frames(1);
+            game.world.module<Input>()->pressKey("r");
+            game.frames(1);
+            EXPECT_EQ(game.world.lastSceneRequest(), on ? std::optional<int>(scene) : std::nullopt);
+        }
     }
     Reset::developmentKeys = before;
 

@@ -122,5 +122,13 @@ TEST(TextFadeTest, APausedGameHoldsTheBlendAndATextAtTheEndColourStaysAsItIs) {
     EXPECT_EQ(atEnd.text->color(), atEnd.end);
 }
 
+TEST(TextFadeTest, ATextFadeWithoutItsTextSaysSoAndDoesNothing) {
+    GameWorld game;
+    LogWatch log;
+    game.world.createObject("Title").addComponent<TextFadeScript>();
+    game.frames(5);
+    EXPECT_EQ(log.countContaining("TextFadeScript on 'Title': field 'text' names no text"), 1u);
+}
+
 } // namespace
 } // namespace bb::test
