@@ -2,6 +2,7 @@
 #include "game/audio/MusicManager.h"
 #include "game/audio/MusicPlayer.h"
 #include "game/level/FinishLevelScript.h"
+#include "game/menus/GameManager.h"
 #include "game/player/PlayerController.h"
 #include "game/progress/SaveSystem.h"
 #include "tests/support/GameWorld.h"
@@ -58,13 +59,15 @@ std::vector<Sample> runOf(const std::vector<Sample>& all, const std::string& cli
     return out;
 }
 
-// The menu's theme; level 1 eases it out and its own first track in along the cubic curve,
-// 2 s each; the finish silences the music group, and the menu brings it back with its theme.
+// The menu's theme gives way to the story's; level 1 eases that out and its own first track in
+// along the cubic curve, 2 s each; the finish silences the music group, and the menu brings it
+// back with its theme.
 TEST(MusicShow, MenuThemeCrossFadeToLevelOneFinishSilenceAndBackInTheMenu) {
     SaveSystem::ResetProgress();
+    GameManager::num = 0;
     GameWorld game;
     std::string error;
-    ASSERT_TRUE(game.playLevel(0, "levels/menu_finish.txt", error)) << error;
+    ASSERT_TRUE(game.playLevel(0, "levels/menu_story_finish.txt", error)) << error;
     std::vector<Sample> samples;
     auto run = [&](int frames) {
         for (int i = 0; i < frames; ++i) {
@@ -72,22 +75,25 @@ TEST(MusicShow, MenuThemeCrossFadeToLevelOneFinishSilenceAndBackInTheMenu) {
             samples.push_back(sample(game.world));
         }
     };
-    run(60 + 45 + 63);
+    run(60 * 8 + 30);
     ASSERT_EQ(game.world.activeSceneIndex(), 1);
     // Placed near the finish, as the menu loop test does; the music does not mind.
     game.world.findObjectOfType<PlayerController>()->transform().localPosition = {150, 4.5f, 0};
     run(60 * 6 + 60 + 150);
     ASSERT_EQ(game.world.activeSceneIndex(), 0) << "back in the menu";
 
-    double menuIn = 0, menuOut = 0, levelIn = 0;
+    double menuIn = 0, menuOut = 0, storyOut = 0, levelIn = 0;
     const auto menuFadeIn = runOf(samples, "menu", Status::FadingIn, menuIn);
     const auto menuFadeOut = runOf(samples, "menu", Status::FadingOut, menuOut);
+    const auto storyFadeOut = runOf(samples, "story", Status::FadingOut, storyOut);
     const auto levelFadeIn = runOf(samples, "forest_1", Status::FadingIn, levelIn);
-    ASSERT_FALSE(menuFadeIn.empty() || menuFadeOut.empty() || levelFadeIn.empty());
-    EXPECT_EQ(menuFadeOut.front().scene, 1) << "the level's start asks for its track";
-    EXPECT_NEAR(levelIn - menuOut, 2, 1.0 / 60 + 1e-6) << "a 2 s fade-out, then the fade-in";
-    for (const Sample& s : menuFadeOut) {
-        EXPECT_NEAR(s.level, 1 - ease(s.t - menuOut, 2), 0.01f) << "menu out at " << s.t;
+    ASSERT_FALSE(menuFadeIn.empty() || menuFadeOut.empty() || storyFadeOut.empty() ||
+                 levelFadeIn.empty());
+    EXPECT_EQ(menuFadeOut.front().scene, 11) << "the story's start asks for its theme";
+    EXPECT_EQ(storyFadeOut.front().scene, 1) << "the level's start asks for its track";
+    EXPECT_NEAR(levelIn - storyOut, 2, 1.0 / 60 + 1e-6) << "a 2 s fade-out, then the fade-in";
+    for (const Sample& s : storyFadeOut) {
+        EXPECT_NEAR(s.level, 1 - ease(s.t - storyOut, 2), 0.01f) << "story out at " << s.t;
     }
     for (const Sample& s : levelFadeIn) {
         EXPECT_NEAR(s.level, ease(s.t - levelIn, 2), 0.01f) << "level in at " << s.t;
