@@ -45,6 +45,7 @@ template <> struct FieldCodec<NonNegativeFloat> {
     static void read(const Json& v, NonNegativeFloat& out, LoadContext&);
 };
 template <> struct FieldCodec<PositiveSize> {
+    static constexpr FieldKind kind = FieldKind::Vector; // a map's rectangle sets it
     static void read(const Json& v, PositiveSize& out, LoadContext&);
 };
 template <> struct FieldCodec<PolygonPoints> {

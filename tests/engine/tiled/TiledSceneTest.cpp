@@ -2,6 +2,7 @@
 
 #include "engine/EngineSetup.h"
 #include "engine/core/SelfCheck.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/SpriteRenderer.h"
 #include "tests/engine/core/Probe.h"
 #include "tests/engine/tiled/TiledFixture.h"
@@ -78,6 +79,19 @@ TEST_F(TiledScene, ARectangleMakesTheTemplatesRepeatingPicturesFillItsWidth) {
     EXPECT_EQ(world.find("Picture")->getComponent<SpriteRenderer>()->span(), 3);
     EXPECT_EQ(world.find("Plain")->getComponent<SpriteRenderer>()->span(), 0)
         << "only repeating ones";
+}
+
+TEST_F(TiledScene, ARectangleSizesTheTemplatesTriggerArea) {
+    registerEngineComponents();
+    data.write("resources/Zone.json", R"({"objects": [{"name": "Zone",
+        "components": [{"type": "BoxCollider", "size": [3, 1.5], "isTrigger": true}]}]})");
+    writeMap(
+        R"({"id": 4, "name": "Pit", "type": "Zone", "x": 96, "y": 384, "width": 1344, "height": 144})");
+    World world(data.root());
+    ASSERT_EQ(load(world), "");
+    auto* box = world.find("Pit")->getComponent<BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->size(), (Vec2{14, 1.5f})) << "the rectangle's size, not the template's";
 }
 
 TEST_F(TiledScene, BadObjectsAreRefusedNamingMapObjectAndProperty) {
