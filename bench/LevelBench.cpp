@@ -4,7 +4,9 @@
 #include "engine/input/InputScript.h"
 #include "engine/platform/Runner.h"
 #include "game/GameComponents.h"
+#include "game/enemies/EnemyInsanstiate.h"
 #include "game/enemies/PatrolEnemy.h"
+#include "game/level/FinishLevelScript.h"
 #include "game/level/LevelScenes.h"
 
 #include <benchmark/benchmark.h>
@@ -70,6 +72,66 @@ void LevelOneFrames(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
 BENCHMARK(LevelOneFrames)->Iterations(3600);
+
+// Every level of the build list that is a Tiled map: its load (as LevelOneLoad), and a minute of
+// headless frames with all its enemies awake and the hero standing at the start.
+bool isLevel(World& world, int scene) {
+    std::string error;
+    return scene < world.sceneCount() && world.loadScene(scene, error) &&
+           world.findObjectsOfType<FinishLevelScript>().size() == 1;
+}
+
+void LevelLoad(benchmark::State& state) {
+    const int scene = static_cast<int>(state.range(0));
+    if (!isLevel(*levelWorld(), scene)) {
+        state.SkipWithError("not a level");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = levelWorld();
+        std::string error;
+        world->data().json(world->sceneFile(scene), error);
+        state.ResumeTiming();
+        world->loadScene(scene, error);
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(LevelLoad)->DenseRange(1, 10)->Unit(benchmark::kMillisecond);
+
+void LevelFramesAllAwake(benchmark::State& state) {
+    auto world = levelWorld();
+    const int scene = static_cast<int>(state.range(0));
+    if (!isLevel(*world, scene)) {
+        state.SkipWithError("not a level");
+        return;
+    }
+    int awake = 0;
+    for (EnemyInsanstiate* spawner : world->findObjectsOfType<EnemyInsanstiate>()) {
+        for (const Ref<GameObject>& enemy : spawner->Enemies) {
+            if (enemy) {
+                enemy->setActive(true);
+            }
+        }
+        if (spawner->Enemy) {
+            spawner->Enemy->setActive(true);
+        }
+    }
+    for (auto* enemy : world->findObjectsOfType<Enemy_Class>()) {
+        awake += enemy->gameObject().activeInHierarchy() ? 1 : 0;
+    }
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        world->runFrame(1.0f / 60.0f);
+        ++frames;
+    }
+    state.counters["enemies_awake"] = awake;
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(LevelFramesAllAwake)->DenseRange(1, 10)->Iterations(3600);
 
 // A hundred awake enemies of the three kinds spread along level 1, each pacing three units
 // with its animator running: the cost of one whole headless frame.

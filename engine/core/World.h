@@ -67,6 +67,10 @@ class World {
     /// Reads the build list data/scenes.json: {"scenes": ["path", ...]}, index = position.
     bool loadBuildList(std::string& error);
     int sceneCount() const { return static_cast<int>(buildList_.size()); }
+    /// The file of a scene of the build list.
+    const std::string& sceneFile(int index) const {
+        return buildList_.at(static_cast<std::size_t>(index));
+    }
     int activeSceneIndex() const { return activeScene_; }
     /// Scenes built so far; changes with every load, a reload of the same scene too.
     int scenesBuilt() const { return scenesBuilt_; }
