@@ -17,6 +17,7 @@ class Camera : public Component {
 
     /// Half the visible height in world units.
     float size() const { return size_; }
+    void setSize(float halfHeight) { size_ = halfHeight; }
     const Color& background() const { return background_; }
     void setBackground(Color c) { background_ = c; }
 
