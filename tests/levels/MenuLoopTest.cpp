@@ -32,7 +32,7 @@ LevelManager* button(World& world, int level) {
 }
 
 // The whole road, by keyboard only: menu, level selection, story, level 1 to its finish, the
-// panel, the next level's stand-in, back to the menu with the new unlock and stars. The walk
+// panel, the next level and its pause panel's exit, back to the menu with the new unlock and stars. The walk
 // from the start is long, so the hero is placed a few steps before the finish.
 TEST(MenuLoop, FromTheMenuThroughLevelOneAndBackWithTheProgress) {
     SaveSystem::ResetProgress();
@@ -85,7 +85,7 @@ TEST(MenuLoop, FromTheMenuThroughLevelOneAndBackWithTheProgress) {
                          static_cast<float>(left) / static_cast<float>(start), 0.0f));
     EXPECT_GE(stars, 1);
 
-    game.frames(60 * 3 + 30); // next level's stand-in, Escape, the level selection
+    game.frames(60 * 3 + 30); // next level, its pause panel's exit, the level selection
     EXPECT_EQ(game.world.activeSceneIndex(), 0);
     EXPECT_EQ(game.world.findObjectOfType<MainMenuControl>()->view(), "levels");
     EXPECT_FALSE(button(game.world, 2)->isClosed);

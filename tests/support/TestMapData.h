@@ -4,15 +4,24 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
 namespace bb::test {
 
-/// The game's data with one test map of tests/levels added as the last scene, as
-/// tests/levels/terrain-data makes it for the command line.
+/// The game's data made of links, with a build list of the test's own.
 struct TestMapData {
-    explicit TestMapData(const std::string& map) {
+    /// One test map of tests/levels added as the last scene, as tests/levels/terrain-data
+    /// makes it for the command line.
+    explicit TestMapData(const std::string& map)
+        : TestMapData([&map](Json& scenes) { scenes["scenes"].push_back("levels/" + map); }) {
+        std::filesystem::create_symlink(std::filesystem::path(BLADEBOW_SOURCE_DIR) /
+                                            "tests/levels" / map,
+                                        root / "levels" / map);
+    }
+    /// The game's build list as `editScenes` leaves it (stand-ins in place of levels...).
+    explicit TestMapData(const std::function<void(Json& scenes)>& editScenes) {
         namespace fs = std::filesystem;
         static int counter = 0;
         root = fs::temp_directory_path() /
@@ -28,11 +37,9 @@ struct TestMapData {
         for (const auto& entry : fs::directory_iterator(data / "levels")) {
             fs::create_symlink(entry.path(), root / "levels" / entry.path().filename());
         }
-        fs::create_symlink(fs::path(BLADEBOW_SOURCE_DIR) / "tests/levels" / map,
-                           root / "levels" / map);
         std::ifstream in(data / "scenes.json");
         Json scenes = Json::parse(in);
-        scenes["scenes"].push_back("levels/" + map);
+        editScenes(scenes);
         index = static_cast<int>(scenes["scenes"].size()) - 1;
         std::ofstream(root / "scenes.json") << scenes.dump();
     }

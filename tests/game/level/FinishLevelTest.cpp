@@ -11,6 +11,7 @@
 #include "game/progress/SaveSystem.h"
 #include "tests/support/GameWorld.h"
 #include "tests/support/TestData.h"
+#include "tests/support/TestMapData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +63,14 @@ TEST(StarAward, FollowsTheRowsInSinglePrecision) {
     EXPECT_EQ(FinishLevelScript::StarsFor(nan, nan), 0);
 }
 
+/// The game's data with stand-ins in place of the levels after the first, so that a stage
+/// holds only the coins and enemies a test puts in it.
+void standInsForLevels(Json& scenes) {
+    for (std::size_t level = 2; level <= 10; ++level) {
+        scenes["scenes"][level] = "scenes/level_coming.json";
+    }
+}
+
 /// A scene of the build list with a finish, coins and enemy spawners made by hand.
 class FinishStage : public ::testing::Test {
   protected:
@@ -111,7 +120,8 @@ class FinishStage : public ::testing::Test {
     }
     Prefs& store() { return *game.world.module<Prefs>(); }
 
-    GameWorld game;
+    TestMapData data{standInsForLevels};
+    GameWorld game{data.root};
     std::vector<GameObject*> coins;
 };
 
@@ -161,7 +171,7 @@ TEST_F(FinishStage, WritesTheNextUnlockAndThisLevelsStarsOnlyForLevels) {
         {0, {}},
     };
     for (const Case& c : cases) {
-        GameWorld fresh;
+        GameWorld fresh(data.root);
         std::string error;
         addLevelSceneLoader(fresh.world);
         ASSERT_TRUE(fresh.world.loadBuildList(error) && fresh.world.loadScene(c.scene, error))
