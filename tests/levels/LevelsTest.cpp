@@ -33,6 +33,54 @@ std::vector<Level> levels() {
     return found;
 }
 
+/// The columns of the map's bottom row that no tile of a colliding layer fills and no death
+/// zone covers: holes the hero would fall out of the level through.
+std::vector<int> openHoles(const std::string& map) {
+    std::ifstream in(std::filesystem::path(BLADEBOW_DATA_DIR) / map);
+    const Json doc = Json::parse(in);
+    const int width = doc["width"].get<int>();
+    const int height = doc["height"].get<int>();
+    std::vector<bool> closed(static_cast<std::size_t>(width), false);
+    auto colliding = [](const Json& layer) {
+        for (const Json& p : layer.value("properties", Json::array())) {
+            if (p["name"] == "collision" && p["value"] == false) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (const Json& layer : doc["layers"]) {
+        if (layer["type"] == "tilelayer" && colliding(layer)) {
+            for (int c = 0; c < width; ++c) {
+                const auto cell = static_cast<std::size_t>((height - 1) * width + c);
+                closed[static_cast<std::size_t>(c)] =
+                    closed[static_cast<std::size_t>(c)] || layer["data"][cell].get<int>() != 0;
+            }
+        } else if (layer["type"] == "objectgroup") {
+            for (const Json& o : layer["objects"]) {
+                if (!o.value("type", "").starts_with("DeathZone")) {
+                    continue;
+                }
+                const double tile = doc["tilewidth"].get<double>();
+                const double x0 = o["x"].get<double>() / tile;
+                const double x1 = x0 + o["width"].get<double>() / tile;
+                for (int c = 0; c < width; ++c) {
+                    if (x0 <= c + 1e-3 && c + 1 <= x1 + 1e-3) {
+                        closed[static_cast<std::size_t>(c)] = true;
+                    }
+                }
+            }
+        }
+    }
+    std::vector<int> holes;
+    for (int c = 0; c < width; ++c) {
+        if (!closed[static_cast<std::size_t>(c)]) {
+            holes.push_back(c);
+        }
+    }
+    return holes;
+}
+
 TEST(Levels, EachLoadsWithoutALogLineAndHasCheckpointsCoinsAndAFinish) {
     const std::vector<Level> all = levels();
     ASSERT_GE(all.size(), 5u);
@@ -48,6 +96,8 @@ TEST(Levels, EachLoadsWithoutALogLineAndHasCheckpointsCoinsAndAFinish) {
         EXPECT_GE(game.world.findObjectsOfType<SavePositionPoint>().size(), 2u) << level.map;
         EXPECT_GE(game.world.findWithTag("Coin").size(), 30u) << level.map;
         EXPECT_NE(game.world.findObjectOfType<FinishLevelScript>(), nullptr) << level.map;
+        const std::vector<int> holes = openHoles(level.map);
+        EXPECT_TRUE(holes.empty()) << level.map << ": nothing under column " << holes.front();
     }
 }
 
