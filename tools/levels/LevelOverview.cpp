@@ -11,6 +11,7 @@
 #include "engine/platform/Runner.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LevelBounds.h"
+#include "engine/render/Picture.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Screenshot.h"
 #include "engine/ui/Canvas.h"
@@ -36,6 +37,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -321,6 +323,10 @@ int drawOverview(const fs::path& map, const fs::path& out, int tilePixels) {
         } else {
             wakeEnemies(world);
             showWholeMap(world, *bounds);
+            // The sheets decode beside the load; until they are in, a frame is drawn plain.
+            while (Picture::decodesInFlight() > 0) {
+                std::this_thread::yield();
+            }
             world.runFrame(1.0f / Runner::defaultFps);
             Marker mark(renderer, drawing.view());
             markTerrain(world, mark);
