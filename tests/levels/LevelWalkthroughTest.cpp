@@ -45,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelWalkthrough,
                          ::testing::Values(Walkthrough{6, "levels/level06_walk.txt", 75},
                                            Walkthrough{7, "levels/level07_walk.txt", 75},
                                            Walkthrough{8, "levels/level08_walk.txt", 60},
-                                           Walkthrough{9, "levels/level09_walk.txt", 75}),
+                                           Walkthrough{9, "levels/level09_walk.txt", 75},
+                                           Walkthrough{10, "levels/level10_walk.txt", 225}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.scene); });
 
 } // namespace
