@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelWalkthrough,
                                            Walkthrough{7, "levels/level07_walk.txt", 75},
                                            Walkthrough{8, "levels/level08_walk.txt", 60},
                                            Walkthrough{9, "levels/level09_walk.txt", 75},
-                                           Walkthrough{10, "levels/level10_walk.txt", 225}),
+                                           Walkthrough{10, "levels/level10_walk.txt", 200}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.scene); });
 
 } // namespace
