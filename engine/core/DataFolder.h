@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <typeindex>
 #include <vector>
 
@@ -212,6 +213,8 @@ template <class T> void AssetStore::prefetch(const std::vector<std::string>& ref
                                return T::loadAsset(path);
                            }));
         } catch (const DataError&) {
+        } catch (const std::system_error&) {
+            break; // no thread to be had: the rest load the ordinary way
         }
     }
     for (auto& [reference, asset] : loading) {
