@@ -1,6 +1,7 @@
 #pragma once
 
-#include <coroutine>
+#include "engine/core/Coroutine.h"
+
 #include <cstdint>
 #include <queue>
 #include <vector>

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 
 namespace bb {
@@ -20,8 +21,16 @@ bool parseNumber(std::string_view token, double& out) {
     if (!token.empty() && token.front() == '+') {
         token.remove_prefix(1);
     }
+#ifdef __cpp_lib_to_chars
     const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), out);
     return ec == std::errc() && end == token.data() + token.size() && std::isfinite(out);
+#else
+    // A standard library without floating-point from_chars (the web one).
+    const std::string text(token);
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size() && std::isfinite(out);
+#endif
 }
 
 std::vector<std::string_view> split(std::string_view line) {

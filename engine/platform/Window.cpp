@@ -20,6 +20,7 @@ Window::~Window() {
     }
 }
 
+#if defined(__linux__) && !defined(__ANDROID__)
 namespace {
 bool gpuPresent() {
     std::error_code error;
@@ -31,6 +32,7 @@ bool gpuPresent() {
     return false;
 }
 } // namespace
+#endif
 
 bool preferSoftwareRenderer() {
 #if defined(__linux__) && !defined(__ANDROID__)
