@@ -15,7 +15,12 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <thread>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace bb {
 
@@ -50,6 +55,8 @@ std::string runOptionsHelp(const RunOptions& options) {
            "  --seconds S        stop after S seconds of the run's unscaled time\n"
            "  --fps N            frames a second, 1 to 1000: headless, the simulated rate\n"
            "                     (default 60); in a window, a cap on the frame rate\n"
+           "  --fixed-step       in a window, each frame advances the game by 1/fps s, as\n"
+           "                     headless frames do, however long it took\n"
            "  --seed N           seed of the random draws\n"
            "  --report FILE      write a JSON report at exit ('-' for standard output)\n"
            "  --trace FILE       write one JSON line per frame: frame, t (game clock),\n"
@@ -89,6 +96,8 @@ bool parseRunOptions(int argc, const char* const* argv, RunOptions& out, std::st
         };
         if (arg == "--headless") {
             out.headless = true;
+        } else if (arg == "--fixed-step") {
+            out.fixedStep = true;
         } else if (arg == "--help" || arg == "-h") {
             out.help = true;
         } else if (arg == "--version") {
@@ -253,16 +262,30 @@ int Runner::runHeadless(const RunOptions& options) {
     return writeReport(world, options, wall) && traced ? 0 : 3;
 }
 
-int Runner::runWindowed(const RunOptions& options) {
-    const auto started = std::chrono::steady_clock::now();
+struct Runner::WindowedRun {
+    using Clock = std::chrono::steady_clock;
+
+    const RunOptions options;
+    Clock::time_point started = Clock::now();
     InputScript script;
-    if (!readScript(options, script)) {
+    Window window;
+    std::optional<World> world;
+    Clock::duration period{};
+    bool paced = false;
+    Clock::time_point last, nextFrame;
+    long frame = 0;
+};
+
+int Runner::runWindowed(const RunOptions& options) {
+    // On the heap: in a browser the frames run after this function has returned.
+    std::unique_ptr<WindowedRun> run(new WindowedRun{.options = options});
+    if (!readScript(options, run->script)) {
         return 2;
     }
     if (!openTrace(options)) {
         return 3;
     }
-    Window window;
+    Window& window = run->window;
     std::string error;
     if (!window.open(windowTitle(options), options.windowWidth, options.windowHeight, error)) {
         Log::line(error);
@@ -271,8 +294,8 @@ int Runner::runWindowed(const RunOptions& options) {
     if (!options.iconFile.empty()) {
         window.setIcon(std::filesystem::path(options.dataDir) / options.iconFile);
     }
-    World world(options.dataDir, options.seed);
-    if (!startWorld(world, options, &window, options.inputFile.empty() ? nullptr : &script)) {
+    World& world = run->world.emplace(options.dataDir, options.seed);
+    if (!startWorld(world, options, &window, options.inputFile.empty() ? nullptr : &run->script)) {
         writeReport(world, options, 0);
         return 2;
     }
@@ -286,56 +309,91 @@ int Runner::runWindowed(const RunOptions& options) {
             return 2;
         }
     }
-    using Clock = std::chrono::steady_clock;
     // Without vsync the loop would spin as fast as it can draw: it keeps to the display's
     // rate instead, unless --fps sets one.
     const int cap = options.fps ? *options.fps : window.vsync() ? 0 : window.refreshRate();
-    const auto period = std::chrono::duration_cast<Clock::duration>(
+    run->paced = cap > 0;
+    run->period = std::chrono::duration_cast<WindowedRun::Clock::duration>(
         std::chrono::duration<double>(cap > 0 ? 1.0 / cap : 0.0));
-    auto last = Clock::now();
-    auto nextFrame = last;
-    long frame = 0;
-    while (!window.closeRequested() && !world.quitRequested()) {
-        CrashReport::setScene(world.activeSceneIndex());
-        if (options.frames && frame >= *options.frames) {
-            break;
-        }
-        // The same clock as a headless run's: unscaled seconds the game was given. The
-        // tolerance absorbs the float sum of the frames.
-        if (options.seconds && world.time().unscaledTime() >= *options.seconds - 1e-6) {
-            break;
-        }
-        window.pollEvents();
-        if (window.sleeping()) {
-            // Hidden or in the background: block on the event queue instead of spinning,
-            // and let no time pass for the game.
-            window.waitEvents(250);
-            last = nextFrame = Clock::now();
-            continue;
-        }
-        const auto now = Clock::now();
-        // A long stall (a dragged window) must not fast-forward the game.
-        const float dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
-        last = now;
-        world.runFrame(dt);
-        traceFrame(world);
-        window.present();
-        ++frame;
-        if (cap > 0) {
-            // Paced from deadlines, so sleep overshoot does not pile up; a late frame resets
-            // the pace instead of rushing the next ones to catch up.
-            nextFrame += period;
-            if (const auto after = Clock::now(); nextFrame < after) {
-                nextFrame = after;
-            } else {
-                std::this_thread::sleep_until(nextFrame);
+    run->last = run->nextFrame = WindowedRun::Clock::now();
+#ifdef __EMSCRIPTEN__
+    // The browser calls each frame when the display wants one; the page never blocks.
+    static std::pair<Runner*, std::unique_ptr<WindowedRun>> page;
+    page = {this, std::move(run)};
+    emscripten_set_main_loop(
+        [] {
+            if (!page.first->windowedFrame(*page.second)) {
+                emscripten_cancel_main_loop();
+                emscripten_force_exit(page.first->endWindowed(*page.second));
             }
+        },
+        0, true);
+    return 0;
+#else
+    while (windowedFrame(*run)) {
+    }
+    return endWindowed(*run);
+#endif
+}
+
+bool Runner::windowedFrame(WindowedRun& run) {
+    using Clock = WindowedRun::Clock;
+    const RunOptions& options = run.options;
+    Window& window = run.window;
+    World& world = *run.world;
+    if (window.closeRequested() || world.quitRequested()) {
+        return false;
+    }
+    CrashReport::setScene(world.activeSceneIndex());
+    if (options.frames && run.frame >= *options.frames) {
+        return false;
+    }
+    // The same clock as a headless run's: unscaled seconds the game was given. The
+    // tolerance absorbs the float sum of the frames.
+    if (options.seconds && world.time().unscaledTime() >= *options.seconds - 1e-6) {
+        return false;
+    }
+    window.pollEvents();
+    if (window.sleeping()) {
+#ifndef __EMSCRIPTEN__
+        // Hidden or in the background: block on the event queue instead of spinning,
+        // and let no time pass for the game.
+        window.waitEvents(250);
+#endif
+        run.last = run.nextFrame = Clock::now();
+        return true;
+    }
+    const auto now = Clock::now();
+    // A long stall (a dragged window) must not fast-forward the game.
+    const float dt = options.fixedStep
+                         ? headlessFrameSecondsFor(options)
+                         : std::min(0.1f, std::chrono::duration<float>(now - run.last).count());
+    run.last = now;
+    world.runFrame(dt);
+    traceFrame(world);
+    window.present();
+    ++run.frame;
+#ifndef __EMSCRIPTEN__
+    if (run.paced) {
+        // Paced from deadlines, so sleep overshoot does not pile up; a late frame resets
+        // the pace instead of rushing the next ones to catch up.
+        run.nextFrame += run.period;
+        if (const auto after = Clock::now(); run.nextFrame < after) {
+            run.nextFrame = after;
+        } else {
+            std::this_thread::sleep_until(run.nextFrame);
         }
     }
-    finish(world);
-    const double wall = std::chrono::duration<double>(Clock::now() - started).count();
-    const bool traced = closeTrace(options);
-    return writeReport(world, options, wall) && traced ? 0 : 3;
+#endif
+    return true;
+}
+
+int Runner::endWindowed(WindowedRun& run) {
+    finish(*run.world);
+    const double wall =
+        std::chrono::duration<double>(WindowedRun::Clock::now() - run.started).count();
+    const bool traced = closeTrace(run.options);
+    return writeReport(*run.world, run.options, wall) && traced ? 0 : 3;
 }
 
 bool Runner::openTrace(const RunOptions& options) {

@@ -40,6 +40,8 @@ struct RunOptions {
     std::optional<double> seconds;
     /// Headless: simulated frames a second (default 60). In a window: a cap on the frame rate.
     std::optional<int> fps;
+    /// In a window: each frame advances the game by one headless frame, whatever the clock.
+    bool fixedStep = false;
     std::uint64_t seed = 1;
     std::string reportFile;
     std::string inputFile;
@@ -94,7 +96,13 @@ class Runner {
     bool startWorld(World& world, const RunOptions& options, Window* window, InputScript* script);
     static void finish(World& world);
     int runHeadless(const RunOptions& options);
+    /// A run in a window between its frames.
+    struct WindowedRun;
     int runWindowed(const RunOptions& options);
+    /// One pass of the window's loop; false when the run is over.
+    bool windowedFrame(WindowedRun& run);
+    /// Flushes, writes the report and the trace; returns the exit code.
+    int endWindowed(WindowedRun& run);
     bool writeReport(World& world, const RunOptions& options, double wallSeconds);
     bool openTrace(const RunOptions& options);
     /// Writes the trace line of the frame that just ran.

@@ -10,6 +10,10 @@
 #include <limits>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace bb {
 
 namespace {
@@ -117,7 +121,7 @@ void Prefs::deleteAll() {
 Json Prefs::toJson() const {
     Json out = Json::object();
     for (const auto& [key, value] : values_) {
-        std::visit([&](const auto& v) { out[key] = v; }, value);
+        std::visit([&out, &name = key](const auto& v) { out[name] = v; }, value);
     }
     return out;
 }
@@ -129,12 +133,12 @@ bool Prefs::flush() {
     Json values = Json::object();
     for (const auto& [key, value] : values_) {
         std::visit(
-            [&](const auto& v) {
+            [&values, &name = key](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
                 const char* type = std::is_same_v<T, int>     ? "int"
                                    : std::is_same_v<T, float> ? "float"
                                                               : "string";
-                values[key] = Json{{type, v}};
+                values[name] = Json{{type, v}};
             },
             value);
     }
@@ -173,6 +177,14 @@ bool Prefs::flush() {
         ::fsync(dirFd);
         ::close(dirFd);
     }
+#ifdef __EMSCRIPTEN__
+    // In a browser the folder lives in memory until it is copied out to IndexedDB.
+    EM_ASM(FS.syncfs(
+        false, function(error) {
+            if (error)
+                console.error('prefs: cannot store the saves in IndexedDB: ' + error);
+        }););
+#endif
     dirty_ = false;
     return true;
 }
@@ -205,8 +217,8 @@ void Prefs::load() {
     }
     std::map<std::string, Value, std::less<>> loaded;
     for (const auto& [key, entry] : doc["values"].items()) {
-        const auto bad = [&] {
-            setAside("key '" + key + "': expected {\"int\"|\"float\"|\"string\": value}");
+        const auto bad = [this, &name = key] {
+            setAside("key '" + name + "': expected {\"int\"|\"float\"|\"string\": value}");
         };
         if (!entry.is_object() || entry.size() != 1) {
             bad();

@@ -10,6 +10,12 @@
 namespace bb {
 
 namespace {
+#ifdef __EMSCRIPTEN__
+// A page without threads decodes each sheet when it is first drawn.
+constexpr bool workerThreads = false;
+#else
+constexpr bool workerThreads = true;
+#endif
 int wantedCount = 0;
 std::atomic<int> inFlight{0};
 
@@ -55,7 +61,7 @@ std::shared_ptr<Picture> Picture::open(const DataFolder& folder, std::string nam
     picture->width_ = static_cast<int>(w);
     picture->height_ = static_cast<int>(h);
     picture->contentRows_ = {0, picture->height_};
-    if (pixelsWanted()) {
+    if (pixelsWanted() && workerThreads) {
         // Sheets decode on worker threads while the scene goes on loading: a level's first
         // frame waits for the slowest sheet instead of all of them in a row.
         Picture* p = picture.get();

@@ -205,6 +205,22 @@ TEST_F(RunnerTest, WindowedRunEndsAfterItsSecondsAtTheCappedRate) {
     EXPECT_EQ(traceLines(options.traceFile).size(), r["frames"].get<std::size_t>());
 }
 
+TEST_F(RunnerTest, AFixedStepWindowAdvancesEachFrameByOneHeadlessFrame) {
+    // Uncapped, the dummy driver's frames take microseconds; each still counts as 1/25 s.
+    options.frames = 30;
+    options.fps = 25;
+    options.inputFile.clear();
+    const char* args[] = {"bladebow", "--fixed-step"};
+    std::string error;
+    ASSERT_TRUE(parseRunOptions(2, args, options, error)) << error;
+    Runner runner;
+    ASSERT_EQ(runner.run(options), 0);
+    const auto r = report();
+    ASSERT_FALSE(r.is_discarded());
+    EXPECT_EQ(r["frames"], 30);
+    EXPECT_NEAR(r["simulated_seconds"].get<double>(), 30 / 25.0, 1e-5);
+}
+
 TEST_F(RunnerTest, TheAppNameNamesTheUserFolderTheWindowAndTheUsage) {
     // The test environment names a folder for this game's variable; another app ignores it.
     EnvGuard guard({"XDG_DATA_HOME", "BLADEBOW_USER_DIR", "TINYQUEST_USER_DIR"});
