@@ -1,6 +1,6 @@
 // Plays the browser build in headless Chromium over its DevTools protocol. Each run opens the
 // page at a viewport, waits for the game's frames, takes screenshots, and with an input script
-// waits for the run to end and prints its JSON report. Fails on a JavaScript error, a gap of
+// waits for the run to end and keeps its JSON report (NAME.report.json). Fails on a JavaScript error, a gap of
 // over 2 s between frames once the game draws, or a page that does not start.
 // Usage: node browser-test.js BASE_URL OUT_DIR RUNS_JSON   (RUNS_JSON: see tools/web/test)
 'use strict';
@@ -123,6 +123,7 @@ async function play(cdp, run) {
   const frames = () => evaluate(cdp, session, 'window.Module && Module.frames ? JSON.stringify(Module.frames) : null');
   let firstFrameMs = null;
   const shots = [...(run.screenshots || [])];
+  const taps = [...(run.taps || [])]; // real touches, through the browser to the game
   const deadline = opened + (run.timeout || 60) * 1000;
   for (;;) {
     await sleep(100);
@@ -138,10 +139,18 @@ async function play(cdp, run) {
     if (stats && stats.longestGap > longestFrameGapMs) {
       throw new Error(`${run.name}: no frame for ${Math.round(stats.longestGap)} ms`);
     }
+    while (stats && taps.length && stats.count >= taps[0].frame) {
+      const { x, y } = taps.shift();
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] }, session);
+      await sleep(100);
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }, session);
+    }
     while (stats && shots.length && stats.count >= shots[0].frame) {
       await screenshot(cdp, session, shots.shift().file);
     }
-    const done = run.query.includes('input=') ? exited !== undefined : !shots.length && stats && stats.count >= (run.frames || 0);
+    const done = run.query.includes('report=')
+      ? exited !== undefined
+      : !shots.length && stats && stats.count >= (run.frames || 0);
     if (done) {
       if (exited !== undefined && exited !== 0) {
         throw new Error(`${run.name}: the game exited with ${exited}:\n${lines.join('\n')}`);
@@ -159,7 +168,7 @@ async function play(cdp, run) {
       throw new Error(`${run.name}: timed out; frames ${JSON.stringify(stats && stats.count)}:\n${lines.join('\n')}`);
     }
   }
-  if (run.query.includes('input=')) {
+  if (run.query.includes('report=')) {
     fs.writeFileSync(path.join(outDir, `${run.name}.report.json`), JSON.stringify(reportOf(lines), null, 2));
   }
   await cdp.send('Target.closeTarget', { targetId });
