@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Threads.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <future>
@@ -208,7 +210,7 @@ template <class T> void AssetStore::prefetch(const std::vector<std::string>& ref
         try {
             loading.emplace_back(
                 reference,
-                std::async(std::launch::async,
+                std::async(workerLaunch,
                            [path = data_.assetPath(reference)]() -> std::shared_ptr<const T> {
                                return T::loadAsset(path);
                            }));

@@ -1,6 +1,7 @@
 #include "engine/render/Picture.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Threads.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -10,12 +11,6 @@
 namespace bb {
 
 namespace {
-#ifdef __EMSCRIPTEN__
-// A page without threads decodes each sheet when it is first drawn.
-constexpr bool workerThreads = false;
-#else
-constexpr bool workerThreads = true;
-#endif
 int wantedCount = 0;
 std::atomic<int> inFlight{0};
 
@@ -61,6 +56,7 @@ std::shared_ptr<Picture> Picture::open(const DataFolder& folder, std::string nam
     picture->width_ = static_cast<int>(w);
     picture->height_ = static_cast<int>(h);
     picture->contentRows_ = {0, picture->height_};
+    // Without worker threads a sheet decodes when it is first drawn.
     if (pixelsWanted() && workerThreads) {
         // Sheets decode on worker threads while the scene goes on loading: a level's first
         // frame waits for the slowest sheet instead of all of them in a row.
