@@ -1,7 +1,6 @@
 # The browser build: index.js and index.wasm beside our own index.html, the data in a package
-# at the install layout's place (/share/bladebow), the fonts beside it, saves in IndexedDB.
+# at the install layout's place (/share/bladebow), saves in IndexedDB.
 set(web ${CMAKE_SOURCE_DIR}/dist/web)
-set(BLADEBOW_WEB_FONTS /usr/share/fonts/truetype/dejavu CACHE PATH "Folder of DejaVu Sans")
 
 set_target_properties(bladebow PROPERTIES OUTPUT_NAME index SUFFIX .js)
 target_link_options(bladebow PRIVATE
@@ -10,9 +9,7 @@ target_link_options(bladebow PRIVATE
   # SDL's audio calls these; it resumes the audio on the first touch, click or key, as
   # browsers require. In a file: a make-safe way to pass names that begin with '$'.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web}/library-functions.json
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/share/bladebow"
-  "SHELL:--preload-file ${BLADEBOW_WEB_FONTS}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
-  "SHELL:--preload-file ${BLADEBOW_WEB_FONTS}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/share/bladebow")
 set_property(TARGET bladebow APPEND PROPERTY LINK_DEPENDS ${web}/pre.js)
 
 configure_file(${web}/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)

@@ -63,7 +63,14 @@ class Protocol {
   send(method, params = {}, sessionId = undefined) {
     const id = this.nextId++;
     this.socket.send(JSON.stringify({ id, method, params, sessionId }));
-    return new Promise((resolve, reject) => this.waiting.set(id, { resolve, reject }));
+    // A page stuck in a loop answers nothing: that is a failure, not a wait without end.
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error(`${method}: no answer in 30 s`)), 30000);
+      this.waiting.set(id, {
+        resolve: (value) => { clearTimeout(timer); resolve(value); },
+        reject: (error) => { clearTimeout(timer); reject(error); },
+      });
+    });
   }
 }
 
