@@ -1,0 +1,170 @@
+#include "tools/autoplay/LevelPlay.h"
+
+#include "engine/EngineSetup.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/platform/Runner.h"
+#include "engine/render/LevelBounds.h"
+#include "game/GameComponents.h"
+#include "game/enemies/Enemy_Class.h"
+#include "game/level/FinishLevelScript.h"
+#include "game/level/LevelScenes.h"
+#include "game/player/PlayerController.h"
+
+#include <algorithm>
+
+namespace bb {
+
+int Sight::coinsLeft() const {
+    return static_cast<int>(std::count(coins.begin(), coins.end(), true));
+}
+
+int Sight::enemiesBeaten() const {
+    return static_cast<int>(
+        std::count_if(enemies.begin(), enemies.end(), [](const Enemy& e) { return e.dead; }));
+}
+
+Json Sight::toJson() const {
+    Json foes = Json::array();
+    for (const Enemy& e : enemies) {
+        foes.push_back({e.at.x, e.at.y, e.health, e.awake, e.dead});
+    }
+    return {
+        {"frame", frame},
+        {"hero", {hero.x, hero.y, velocity.x, velocity.y}},
+        {"state", {grounded, dead, facingRight, swordsman, score, swordsmanHealth, archerHealth}},
+        {"coins", coins},
+        {"enemies", foes},
+        {"finish", {finished, stars}}};
+}
+
+Sight Sight::fromJson(const Json& json) {
+    Sight s;
+    s.frame = json["frame"];
+    const Json& hero = json["hero"];
+    s.hero = {hero[0], hero[1]};
+    s.velocity = {hero[2], hero[3]};
+    const Json& state = json["state"];
+    s.grounded = state[0];
+    s.dead = state[1];
+    s.facingRight = state[2];
+    s.swordsman = state[3];
+    s.score = state[4];
+    s.swordsmanHealth = state[5];
+    s.archerHealth = state[6];
+    s.coins = json["coins"].get<std::vector<bool>>();
+    for (const Json& e : json["enemies"]) {
+        s.enemies.push_back({{e[0], e[1]}, e[2], e[3], e[4]});
+    }
+    s.finished = json["finish"][0];
+    s.stars = json["finish"][1];
+    return s;
+}
+
+std::array<std::pair<const char*, bool>, 5> heldKeys(const Controls& controls) {
+    return {{{"a", controls.walk < 0},
+             {"d", controls.walk > 0},
+             {"space", controls.jump},
+             {"f", controls.attack},
+             {"e", controls.swap}}};
+}
+
+LevelPlay::LevelPlay() = default;
+LevelPlay::~LevelPlay() = default;
+
+bool LevelPlay::start(const LevelSetup& setup, std::string& error) {
+    registerEngineComponents();
+    registerGameComponents();
+    world_.reset();
+    world_ = std::make_unique<World>(setup.data, setup.seed);
+    RunOptions options;
+    options.headless = true;
+    options.userDir = setup.userDir.string();
+    installEngineModules(*world_, options, nullptr);
+    addLevelSceneLoader(*world_);
+    if (!world_->loadBuildList(error) || !world_->loadScene(setup.scene, error)) {
+        return false;
+    }
+    hero_ = world_->findObjectOfType<PlayerController>();
+    finish_ = world_->findObjectOfType<FinishLevelScript>();
+    if (!hero_ || !finish_) {
+        error = "scene " + std::to_string(setup.scene) + " is not a level: it has no " +
+                (hero_ ? "FinishLevelScript" : "PlayerController");
+        return false;
+    }
+    layout_ = {};
+    coins_.clear();
+    for (GameObject* coin : world_->findWithTag("Coin")) {
+        coins_.emplace_back(coin);
+        const Vec3 at = coin->transform().position();
+        layout_.coins.push_back({at.x, at.y});
+    }
+    enemies_.clear();
+    for (Enemy_Class* enemy : world_->findObjectsOfTypeIncludingInactive<Enemy_Class>()) {
+        enemies_.emplace_back(enemy);
+    }
+    const Vec3 finish = finish_->transform().position();
+    layout_.finish = {finish.x, finish.y};
+    layout_.runSpeed = hero_->Speed;
+    if (const auto* bounds = world_->findObjectOfType<LevelBounds>()) {
+        layout_.min = bounds->min;
+        layout_.max = bounds->max;
+    }
+    return true;
+}
+
+void LevelPlay::play(const Controls& controls) {
+    Input& input = *world_->module<Input>();
+    for (const auto& [key, down] : heldKeys(controls)) {
+        down ? input.pressKey(key) : input.releaseKey(key);
+    }
+    world_->runFrame(Runner::headlessFrameSeconds);
+}
+
+Sight LevelPlay::look() const {
+    Sight s;
+    s.frame = static_cast<long>(world_->time().frameCount());
+    if (PlayerController* hero = hero_.get()) {
+        const Vec3 at = hero->transform().position();
+        s.hero = {at.x, at.y};
+        if (auto* body = hero->gameObject().getComponent<RigidBody>()) {
+            s.velocity = body->velocity();
+        }
+        s.grounded = hero->grounded();
+        s.dead = hero->death_state();
+        s.facingRight = hero->transform().localScale.x > 0;
+        s.swordsman = hero->swordsmanActive();
+        s.score = PlayerController::score;
+        s.swordsmanHealth = hero->SwordmanHealth;
+        s.archerHealth = hero->ArchermanHealth;
+    }
+    for (const Ref<GameObject>& ref : coins_) {
+        // A touched coin plays its pick animation for a moment before it goes.
+        GameObject* coin = ref.get();
+        Animator* anim = coin != nullptr ? coin->getComponent<Animator>() : nullptr;
+        s.coins.push_back(coin != nullptr &&
+                          (anim == nullptr || anim->currentStateName() != "Pick"));
+    }
+    for (const Ref<Enemy_Class>& ref : enemies_) {
+        Enemy_Class* enemy = ref.get();
+        if (enemy == nullptr) {
+            // Removed a while after dying.
+            s.enemies.push_back({{}, 0, false, true});
+            continue;
+        }
+        const Vec3 at = enemy->transform().position();
+        s.enemies.push_back({{at.x, at.y},
+                             enemy->health,
+                             enemy->gameObject().activeInHierarchy(),
+                             enemy->death_state()});
+    }
+    if (FinishLevelScript* finish = finish_.get()) {
+        s.finished = finish->finished();
+        s.stars = finish->stars();
+    }
+    return s;
+}
+
+} // namespace bb
