@@ -8,10 +8,14 @@
 namespace bb {
 
 namespace {
-void waitFor(pid_t pid) {
+int waitFor(pid_t pid) {
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return -1;
+        }
     }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 } // namespace
 
@@ -28,11 +32,6 @@ std::optional<Branch> Branch::start(const std::function<void(int fd)>& work) {
     }
     if (pid == 0) {
         ::close(ends[0]);
-        // What the copy's game logs is about a future that may never be played.
-        if (const int quiet = ::open("/dev/null", O_WRONLY); quiet >= 0) {
-            ::dup2(quiet, STDERR_FILENO);
-            ::close(quiet);
-        }
         work(ends[1]);
         // No destructors, no stream flushes, no exit hooks: they belong to the original.
         ::_exit(0);
@@ -41,17 +40,23 @@ std::optional<Branch> Branch::start(const std::function<void(int fd)>& work) {
     return Branch(pid, ends[0]);
 }
 
-bool Branch::runAndWait(const std::function<void()>& work) {
+int Branch::runAndWait(const std::function<void()>& work) {
     const pid_t pid = ::fork();
     if (pid < 0) {
-        return false;
+        return -1;
     }
     if (pid == 0) {
         work();
         ::_exit(0);
     }
-    waitFor(pid);
-    return true;
+    return waitFor(pid);
+}
+
+void Branch::muteLog() {
+    if (const int quiet = ::open("/dev/null", O_WRONLY); quiet >= 0) {
+        ::dup2(quiet, STDERR_FILENO);
+        ::close(quiet);
+    }
 }
 
 void Branch::send(int fd, const std::string& text) {

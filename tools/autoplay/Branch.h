@@ -15,8 +15,11 @@ class Branch {
     /// Starts `work` in a copy; it sends with `send(fd, ...)`, and the copy ends when it
     /// returns. Empty when no copy could be made.
     static std::optional<Branch> start(const std::function<void(int fd)>& work);
-    /// Runs `work` in a copy and waits for its end; copies started inside a branch use this.
-    static bool runAndWait(const std::function<void()>& work);
+    /// Runs `work` in a copy and waits for its end: the copy's exit code (0 when `work`
+    /// returns), or -1 when no copy could be made.
+    static int runAndWait(const std::function<void()>& work);
+    /// Sends what this copy logs nowhere.
+    static void muteLog();
     static void send(int fd, const std::string& text);
 
     Branch(Branch&& other) noexcept;

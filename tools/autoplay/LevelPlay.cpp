@@ -4,16 +4,19 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Runner.h"
 #include "engine/render/LevelBounds.h"
 #include "game/GameComponents.h"
+#include "game/enemies/EnemyInsanstiate.h"
 #include "game/enemies/Enemy_Class.h"
 #include "game/level/FinishLevelScript.h"
 #include "game/level/LevelScenes.h"
 #include "game/player/PlayerController.h"
 
 #include <algorithm>
+#include <map>
 
 namespace bb {
 
@@ -71,6 +74,33 @@ std::array<std::pair<const char*, bool>, 5> heldKeys(const Controls& controls) {
              {"e", controls.swap}}};
 }
 
+namespace {
+
+// Each enemy behind a spawner, with the spawner's trigger area in the world.
+std::map<GameObject*, Rect> spawnerAreas(World& world) {
+    std::map<GameObject*, Rect> areas;
+    for (EnemyInsanstiate* spawner : world.findObjectsOfTypeIncludingInactive<EnemyInsanstiate>()) {
+        const auto* box = spawner->gameObject().getComponent<BoxCollider>();
+        if (box == nullptr) {
+            continue;
+        }
+        const Vec3 at = spawner->transform().position();
+        const Vec2 centre = Vec2{at.x, at.y} + box->offset();
+        const Vec2 half = box->size() * 0.5f;
+        const Rect area{centre.x - half.x, centre.y - half.y, centre.x + half.x, centre.y + half.y};
+        std::vector<Ref<GameObject>> woken = spawner->Enemies;
+        woken.push_back(spawner->Enemy);
+        for (const Ref<GameObject>& enemy : woken) {
+            if (GameObject* e = enemy.get()) {
+                areas[e] = area;
+            }
+        }
+    }
+    return areas;
+}
+
+} // namespace
+
 LevelPlay::LevelPlay() = default;
 LevelPlay::~LevelPlay() = default;
 
@@ -102,8 +132,13 @@ bool LevelPlay::start(const LevelSetup& setup, std::string& error) {
         layout_.coins.push_back({at.x, at.y});
     }
     enemies_.clear();
+    const std::map<GameObject*, Rect> spawners = spawnerAreas(*world_);
     for (Enemy_Class* enemy : world_->findObjectsOfTypeIncludingInactive<Enemy_Class>()) {
         enemies_.emplace_back(enemy);
+        const Vec3 at = enemy->transform().position();
+        const auto area = spawners.find(&enemy->gameObject());
+        layout_.wakeAreas.push_back(area != spawners.end() ? area->second
+                                                           : Rect{at.x, at.y, at.x, at.y});
     }
     const Vec3 finish = finish_->transform().position();
     layout_.finish = {finish.x, finish.y};

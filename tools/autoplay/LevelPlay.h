@@ -3,6 +3,7 @@
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/render/View.h"
 
 #include <array>
 #include <cstdint>
@@ -70,6 +71,9 @@ struct Sight {
 /// stands, how far the level reaches.
 struct LevelLayout {
     std::vector<Vec2> coins;
+    /// For each enemy, the spawner's area the hero wakes it in; an enemy awake from the
+    /// start, or behind no spawner, has its own spot as the area.
+    std::vector<Rect> wakeAreas;
     Vec2 finish;
     Vec2 min;
     Vec2 max;

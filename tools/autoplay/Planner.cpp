@@ -1,16 +1,15 @@
 #include "tools/autoplay/Planner.h"
 
 #include "game/GameplayBalance.h"
+#include "game/level/FinishLevelScript.h"
 #include "tools/autoplay/Branch.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <optional>
-#include <queue>
 #include <sstream>
 #include <tuple>
-#include <unordered_set>
+#include <unistd.h>
 
 namespace bb {
 
@@ -26,11 +25,25 @@ constexpr float swordReach = 1.0f;
 // Frames between two attacks (the attack's cooldown).
 constexpr double attackFrames = 39;
 constexpr double framesPerSecond = 60;
-// What an enemy's health is taken to be before it wakes: a few blows.
-constexpr float asleepHealth = 3 * GameplayBalance::Damage_ByPlayerSword;
+// Beyond this an enemy is no reason to attack or to switch form.
+constexpr float fightingDistance = 12;
+// A line of play that keeps the hero alive this long shows the frame it started from is no
+// dead end.
+constexpr int survivalFrames = 120;
+// How a copy that plans on ends: with the outcome sent, or at a frame that leaves no way on.
+constexpr int planned = 0;
+constexpr int deadEnd = 3;
+// The blows an enemy is taken to need before it wakes and shows its health.
+constexpr double asleepStrikes = 3;
 
 double distance(Vec2 a, Vec2 b) {
     return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+double distanceTo(const Rect& r, Vec2 p) {
+    const float dx = std::max({r.minX - p.x, 0.0f, p.x - r.maxX});
+    const float dy = std::max({r.minY - p.y, 0.0f, p.y - r.maxY});
+    return std::hypot(dx, dy);
 }
 
 // Where the hero's body is: its position is at its feet.
@@ -77,7 +90,50 @@ std::vector<Segment> allMoves(int frames) {
     return moves;
 }
 
+// Attacking and switching form only pay with an enemy about.
+bool fightsOnly(const Segment& move) {
+    return move.controls.attack || move.controls.swap;
+}
+
+bool enemyNear(const Sight& s) {
+    return std::any_of(s.enemies.begin(), s.enemies.end(), [&](const Sight::Enemy& e) {
+        return e.awake && !e.dead && distance(e.at, s.hero) < fightingDistance;
+    });
+}
+
+Json segmentJson(const Segment& s) {
+    return {s.controls.walk, s.controls.jump, s.controls.attack, s.controls.swap, s.frames};
+}
+
+Segment segmentFrom(const Json& j) {
+    return {{.walk = j[0], .jump = j[1], .attack = j[2], .swap = j[3]}, j[4]};
+}
+
 } // namespace
+
+Json PlanOutcome::toJson() const {
+    Json list = Json::array();
+    for (const Segment& s : segments) {
+        list.push_back(segmentJson(s));
+    }
+    return {{"segments", list},
+            {"end", end.toJson()},
+            {"first_try_deaths", firstTryDeaths},
+            {"goals_given_up", goalsGivenUp},
+            {"dead_ends", deadEnds}};
+}
+
+PlanOutcome PlanOutcome::fromJson(const Json& json) {
+    PlanOutcome o;
+    for (const Json& s : json["segments"]) {
+        o.segments.push_back(segmentFrom(s));
+    }
+    o.end = Sight::fromJson(json["end"]);
+    o.firstTryDeaths = json["first_try_deaths"];
+    o.goalsGivenUp = json["goals_given_up"];
+    o.deadEnds = json["dead_ends"];
+    return o;
+}
 
 void playSegments(LevelPlay& play, const std::vector<Segment>& segments) {
     for (const Segment& segment : segments) {
@@ -92,46 +148,84 @@ Planner::Planner(LevelPlay& play, PlannerOptions options, Progress progress)
       moves_(allMoves(options.moveFrames)) {}
 
 PlanOutcome Planner::run() {
-    PlanOutcome outcome;
+    std::optional<Branch> chain = Branch::start([&](int fd) { planOn(fd); });
+    const std::string text = chain ? chain->collect() : std::string();
+    if (text.empty()) {
+        progress_("the planning copies ended without an outcome");
+        PlanOutcome none;
+        none.end = play_.look();
+        return none;
+    }
+    return PlanOutcome::fromJson(Json::parse(text));
+}
+
+void Planner::planOn(int resultFd) {
     Sight now = play_.look();
     while (!now.finished) {
         const Goal goal = nextGoal(now);
-        Search search = searchFor(goal, now);
-        outcome.firstTryDeaths += search.firstTryDied ? 1 : 0;
-        if (!search.found) {
-            if (goal.kind == Goal::Kind::Finish) {
-                progress_("no way to the finish found");
-                break;
+        Search search = startSearch(goal, now);
+        while (const std::optional<int> way = nextWay(search)) {
+            const Node& end = search.nodes[static_cast<std::size_t>(*way)];
+            const int verdict =
+                playOnInCopy(pathTo(search.nodes, *way), end.sight, search, resultFd);
+            if (verdict != deadEnd) {
+                ::_exit(verdict);
             }
-            const Sight& closest = search.nodes[static_cast<std::size_t>(search.closest)].sight;
+            ++outcome_.deadEnds;
             std::ostringstream line;
-            line << "gave up on " << describe(goal) << " after " << search.nodes.size()
-                 << " states, the nearest with the hero at " << closest.hero.x << ", "
-                 << closest.hero.y << " (" << estimate(goal, closest) << " frames away)";
+            line << "  a dead end after " << describe(goal) << " at "
+                 << static_cast<double>(end.sight.frame) / framesPerSecond
+                 << " s; looking for another way";
             progress_(line.str());
-            givenUp_.insert(goal);
-            ++outcome.goalsGivenUp;
-            continue;
         }
-        const std::vector<Segment> path = pathTo(search.nodes, search.reached);
-        playSegments(play_, path);
-        outcome.segments.insert(outcome.segments.end(), path.begin(), path.end());
-        now = play_.look();
-        const Sight& expected = search.nodes[static_cast<std::size_t>(search.reached)].sight;
-        if (now.frame != expected.frame || now.hero != expected.hero) {
-            progress_("the game did not repeat the branch it was planned in");
+        outcome_.firstTryDeaths += search.firstTryDied ? 1 : 0;
+        if (search.longestAlive < survivalFrames) {
+            ::_exit(deadEnd);
+        }
+        if (goal.kind == Goal::Kind::Finish) {
+            progress_("no way to the finish found");
             break;
         }
+        giveUp(goal, search);
+    }
+    outcome_.end = now;
+    Branch::send(resultFd, outcome_.toJson().dump());
+    ::_exit(planned);
+}
+
+int Planner::playOnInCopy(const std::vector<Segment>& path, const Sight& expected,
+                          const Search& search, int resultFd) {
+    return Branch::runAndWait([&] {
+        playSegments(play_, path);
+        const Sight now = play_.look();
+        if (now.frame != expected.frame || now.hero != expected.hero) {
+            progress_("the game did not repeat the branch it was planned in");
+            ::_exit(1);
+        }
+        outcome_.segments.insert(outcome_.segments.end(), path.begin(), path.end());
+        outcome_.firstTryDeaths += search.firstTryDied ? 1 : 0;
         std::ostringstream line;
-        line << describe(goal) << " at " << static_cast<double>(now.frame) / framesPerSecond
+        line << describe(search.goal) << " at " << static_cast<double>(now.frame) / framesPerSecond
              << " s, " << search.nodes.size() << " states; coins left " << now.coinsLeft()
              << ", enemies beaten " << now.enemiesBeaten();
         progress_(line.str());
-    }
-    outcome.end = now;
-    return outcome;
+        planOn(resultFd);
+    });
 }
 
+void Planner::giveUp(const Goal& goal, const Search& search) {
+    const Sight& closest = search.nodes[static_cast<std::size_t>(search.closest)].sight;
+    std::ostringstream line;
+    line << "gave up on " << describe(goal) << " after " << search.nodes.size()
+         << " states, the nearest with the hero at " << closest.hero.x << ", " << closest.hero.y
+         << " (" << estimate(goal, closest) << " frames away)";
+    progress_(line.str());
+    givenUp_.insert(goal);
+    ++outcome_.goalsGivenUp;
+}
+
+// The nearest coin, or the nearest enemy; an enemy far off only while the enemies beaten
+// are too few for three stars.
 Planner::Goal Planner::nextGoal(const Sight& now) const {
     std::optional<Goal> best;
     double nearest = 0;
@@ -153,9 +247,13 @@ Planner::Goal Planner::nextGoal(const Sight& now) const {
             consider({Goal::Kind::Coin, static_cast<int>(i)}, layout.coins[i]);
         }
     }
+    const bool enoughBeaten =
+        FinishLevelScript::StarsFor(0, static_cast<float>(now.enemiesBeaten()) /
+                                           static_cast<float>(now.enemies.size())) == 3;
     for (std::size_t i = 0; i < now.enemies.size(); ++i) {
-        if (!now.enemies[i].dead) {
-            consider({Goal::Kind::Enemy, static_cast<int>(i)}, now.enemies[i].at);
+        const Sight::Enemy& e = now.enemies[i];
+        if (!e.dead && (!enoughBeaten || distance(e.at, now.hero) < fightingDistance)) {
+            consider({Goal::Kind::Enemy, static_cast<int>(i)}, e.at);
         }
     }
     return best.value_or(Goal{});
@@ -173,14 +271,14 @@ std::string Planner::describe(const Goal& goal) const {
     return "the finish";
 }
 
-bool Planner::reached(const Goal& goal, bool wasAwake, const Sight& s) const {
-    const auto index = static_cast<std::size_t>(goal.index);
-    switch (goal.kind) {
+bool Planner::reached(const Search& search, const Sight& s) const {
+    const auto index = static_cast<std::size_t>(search.goal.index);
+    switch (search.goal.kind) {
     case Goal::Kind::Coin:
         return !s.coins[index] && s.grounded;
     case Goal::Kind::Enemy:
         // An enemy asleep behind its spawner is first to be woken, then beaten.
-        return (s.enemies[index].dead || s.enemies[index].awake != wasAwake) && s.grounded;
+        return (s.enemies[index].dead || s.enemies[index].awake != search.wasAwake) && s.grounded;
     case Goal::Kind::Finish:
         break;
     }
@@ -200,13 +298,16 @@ double Planner::estimate(const Goal& goal, const Sight& s) const {
         if (e.dead) {
             return 0;
         }
+        if (!e.awake) {
+            // First into its spawner's area, then the fight.
+            const Rect& area = play_.layout().wakeAreas[index];
+            return distanceTo(area, body(s)) * framesPerUnit + asleepStrikes * attackFrames;
+        }
         const float dx = e.at.x - s.hero.x;
         const bool facing = (dx > 0) == s.facingRight;
         const double way =
             std::max(0.0f, std::fabs(dx) - swordReach) + std::fabs(e.at.y - s.hero.y);
-        // One asleep has not taken its health yet.
-        const float health = e.awake ? e.health : asleepHealth;
-        const double strikes = std::ceil(health / GameplayBalance::Damage_ByPlayerSword);
+        const double strikes = std::ceil(e.health / GameplayBalance::Damage_ByPlayerSword);
         return way * framesPerUnit + strikes * attackFrames + (facing ? 0 : 6);
     }
     case Goal::Kind::Finish:
@@ -215,74 +316,99 @@ double Planner::estimate(const Goal& goal, const Sight& s) const {
     return distance(s.hero, play_.layout().finish) * framesPerUnit;
 }
 
-double Planner::cost(const Goal& goal, const Sight& from, const Node& node) const {
+double Planner::cost(const Search& search, const Node& node) const {
+    const Sight& from = search.nodes.front().sight;
     const double hurt = std::max(0.0f, totalHealth(from) - totalHealth(node.sight));
-    return node.frames + estimateWeight * estimate(goal, node.sight) + hurtCost * hurt;
+    return node.frames + estimateWeight * estimate(search.goal, node.sight) + hurtCost * hurt;
 }
 
-Planner::Search Planner::searchFor(const Goal& goal, const Sight& from) {
+Planner::Search Planner::startSearch(const Goal& goal, const Sight& from) const {
     Search search;
-    search.nodes.push_back({.sight = from});
-    using Entry = std::pair<double, int>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
-    open.push({0, 0});
-    std::unordered_set<std::uint64_t> seen{stateKey(from)};
-    const bool wasAwake =
+    search.goal = goal;
+    search.wasAwake =
         goal.kind == Goal::Kind::Enemy && from.enemies[static_cast<std::size_t>(goal.index)].awake;
-    // The first try follows the best-looking move from the start, whatever it leads to.
-    int firstTry = 0;
-    int tried = 0;
-    while (!open.empty() && tried < options_.budget) {
+    search.nodes.push_back({.sight = from});
+    search.open.push({0, 0});
+    search.seen.insert(stateKey(from));
+    return search;
+}
+
+std::optional<int> Planner::nextWay(Search& search) {
+    while (search.reached.empty() && !search.open.empty() && search.tried < options_.budget) {
         std::vector<int> batch;
-        while (!open.empty() && static_cast<int>(batch.size()) < options_.workers) {
-            batch.push_back(open.top().second);
-            open.pop();
+        while (!search.open.empty() && static_cast<int>(batch.size()) < options_.workers) {
+            batch.push_back(search.open.top().second);
+            search.open.pop();
         }
-        tried += static_cast<int>(batch.size());
-        std::optional<int> best;
-        // The first try's next move: its cost, whether it killed the hero, the node it made.
-        std::optional<std::tuple<double, bool, int>> firstTryMove;
-        for (const Tried& t : tryMoves(search.nodes, batch)) {
-            const Node& parent = search.nodes[static_cast<std::size_t>(t.node)];
-            const Segment& move = moves_[static_cast<std::size_t>(t.move)];
-            Node child{.parent = t.node,
-                       .move = move,
-                       .sight = t.sight,
-                       .frames = parent.frames + move.frames};
-            child.cost = cost(goal, from, child);
-            const bool died = child.sight.dead || child.sight.hero.y < play_.layout().min.y;
-            const bool lost = died || (child.sight.finished && goal.kind != Goal::Kind::Finish);
-            int index = -1;
-            if (!lost && seen.insert(stateKey(child.sight)).second) {
-                search.nodes.push_back(child);
-                index = static_cast<int>(search.nodes.size()) - 1;
-                if (reached(goal, wasAwake, child.sight)) {
-                    if (!best || child.cost < search.nodes[static_cast<std::size_t>(*best)].cost) {
-                        best = index;
-                    }
-                } else {
-                    open.push({child.cost, index});
-                }
-                const Sight& nearest = search.nodes[static_cast<std::size_t>(search.closest)].sight;
-                if (estimate(goal, child.sight) < estimate(goal, nearest)) {
-                    search.closest = index;
-                }
-            }
-            if (t.node == firstTry && (!firstTryMove || child.cost < std::get<0>(*firstTryMove))) {
-                firstTryMove = {child.cost, died, index};
-            }
+        search.tried += static_cast<int>(batch.size());
+        expand(search, batch);
+    }
+    if (search.reached.empty()) {
+        return std::nullopt;
+    }
+    const int way = search.reached.top().second;
+    search.reached.pop();
+    return way;
+}
+
+void Planner::expand(Search& search, const std::vector<int>& batch) {
+    const std::vector<Tried> tried = tryMoves(search.nodes, batch);
+    // The node each try made, or -1 for a line lost or a state seen before.
+    std::vector<int> made;
+    for (const Tried& t : tried) {
+        const Node& parent = search.nodes[static_cast<std::size_t>(t.node)];
+        const Segment& move = moves_[static_cast<std::size_t>(t.move)];
+        Node child{.parent = t.node,
+                   .move = move,
+                   .sight = t.sight,
+                   .frames = parent.frames + move.frames};
+        child.cost = cost(search, child);
+        const bool died = child.sight.dead || child.sight.hero.y < play_.layout().min.y;
+        // Walking into the finish early would end the level with the goal still open.
+        const bool lost = died || (child.sight.finished && search.goal.kind != Goal::Kind::Finish);
+        made.push_back(-1);
+        if (lost || !search.seen.insert(stateKey(child.sight)).second) {
+            continue;
         }
-        if (firstTryMove) {
-            search.firstTryDied = std::get<1>(*firstTryMove);
-            firstTry = search.firstTryDied ? -1 : std::get<2>(*firstTryMove);
-        }
-        if (best) {
-            search.found = true;
-            search.reached = *best;
-            return search;
+        search.nodes.push_back(child);
+        const int index = static_cast<int>(search.nodes.size()) - 1;
+        made.back() = index;
+        search.longestAlive = std::max(search.longestAlive, child.frames);
+        (reached(search, child.sight) ? search.reached : search.open).push({child.cost, index});
+        const Sight& nearest = search.nodes[static_cast<std::size_t>(search.closest)].sight;
+        if (estimate(search.goal, child.sight) < estimate(search.goal, nearest)) {
+            search.closest = index;
         }
     }
-    return search;
+    judgeFirstTry(search, tried, made);
+}
+
+// The first try takes the cheapest move from its tip, whatever it leads to.
+void Planner::judgeFirstTry(Search& search, const std::vector<Tried>& tried,
+                            const std::vector<int>& made) const {
+    std::optional<std::size_t> pick;
+    double cheapest = 0;
+    for (std::size_t i = 0; i < tried.size(); ++i) {
+        if (tried[i].node != search.firstTry) {
+            continue;
+        }
+        const Node& parent = search.nodes[static_cast<std::size_t>(tried[i].node)];
+        const Node child{.move = moves_[static_cast<std::size_t>(tried[i].move)],
+                         .sight = tried[i].sight,
+                         .frames = parent.frames +
+                                   moves_[static_cast<std::size_t>(tried[i].move)].frames};
+        const double c = cost(search, child);
+        if (!pick || c < cheapest) {
+            pick = i;
+            cheapest = c;
+        }
+    }
+    if (!pick) {
+        return;
+    }
+    const Sight& s = tried[*pick].sight;
+    search.firstTryDied = s.dead || s.hero.y < play_.layout().min.y;
+    search.firstTry = search.firstTryDied ? -1 : made[*pick];
 }
 
 std::vector<Planner::Tried> Planner::tryMoves(const std::vector<Node>& nodes,
@@ -291,8 +417,14 @@ std::vector<Planner::Tried> Planner::tryMoves(const std::vector<Node>& nodes,
     for (const int index : batch) {
         const std::vector<Segment> path = pathTo(nodes, index);
         auto branch = Branch::start([&](int fd) {
+            // What the copy's game logs is about a future that may never be played.
+            Branch::muteLog();
             playSegments(play_, path);
+            const bool fighting = enemyNear(nodes[static_cast<std::size_t>(index)].sight);
             for (std::size_t m = 0; m < moves_.size(); ++m) {
+                if (!fighting && fightsOnly(moves_[m])) {
+                    continue;
+                }
                 Branch::runAndWait([&] {
                     playSegments(play_, {moves_[m]});
                     const Json line = {

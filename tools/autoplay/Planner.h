@@ -2,9 +2,13 @@
 
 #include "tools/autoplay/LevelPlay.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <queue>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -44,17 +48,25 @@ struct PlanOutcome {
     int firstTryDeaths = 0;
     /// Coins and enemies given up as out of reach.
     int goalsGivenUp = 0;
+    /// Times a goal reached turned out to leave the hero no way to live on (a rock already
+    /// falling, a jump already going into a pit), and another way to it was looked for.
+    int deadEnds = 0;
+
+    Json toJson() const;
+    static PlanOutcome fromJson(const Json& json);
 };
 
 /// Plays a level goal by goal (the nearest coin or enemy, then the finish), finding the way
 /// to each by a best-first search over short moves. Each move is tried in a branch of the
-/// running game and judged by what the player then sees.
+/// running game and judged by what the player then sees. A goal reached is played on in a
+/// copy of the game, so that when it turns out to be a dead end the player is still where it
+/// was before and looks for another way.
 class Planner {
   public:
     using Progress = std::function<void(const std::string&)>;
     Planner(LevelPlay& play, PlannerOptions options, Progress progress);
-    /// Plays from the current frame to the finish, or until no goal is left in reach. The
-    /// level in `play` ends where the outcome does.
+    /// Plays from the current frame to the finish, or as far as a way is found. The playing
+    /// happens in copies of this process; `play` stays where it was.
     PlanOutcome run();
 
   private:
@@ -77,30 +89,57 @@ class Planner {
         int move = 0;
         Sight sight;
     };
+    using Entry = std::pair<double, int>;
+    using Queue = std::priority_queue<Entry, std::vector<Entry>, std::greater<>>;
+    /// The search for one goal from one frame; asked again, it gives another way there.
     struct Search {
+        Goal goal;
+        /// Whether the goal's enemy was awake when the search began.
+        bool wasAwake = false;
         std::vector<Node> nodes;
-        bool found = false;
-        int reached = 0;
-        /// The state nearest to the goal by the estimate.
-        int closest = 0;
+        Queue open;
+        /// Nodes that reach the goal, not yet handed out.
+        Queue reached;
+        std::unordered_set<std::uint64_t> seen;
+        int tried = 0;
+        /// The tip of the first try, or -1 once it has ended.
+        int firstTry = 0;
         bool firstTryDied = false;
+        /// The node nearest to the goal by the estimate.
+        int closest = 0;
+        /// The longest the hero stayed alive on any line of play.
+        int longestAlive = 0;
     };
+
+    /// Plans on from the current frame and ends this process (a copy) with the verdict.
+    [[noreturn]] void planOn(int resultFd);
+    /// Plays `path` in a copy that plans on; its verdict.
+    int playOnInCopy(const std::vector<Segment>& path, const Sight& expected, const Search& search,
+                     int resultFd);
+    Search startSearch(const Goal& goal, const Sight& from) const;
+    /// The next node that reaches the goal, cheapest first; empty when the budget is spent or
+    /// nothing is left to try.
+    std::optional<int> nextWay(Search& search);
+    void expand(Search& search, const std::vector<int>& batch);
+    void judgeFirstTry(Search& search, const std::vector<Tried>& tried,
+                       const std::vector<int>& made) const;
+    std::vector<Tried> tryMoves(const std::vector<Node>& nodes, const std::vector<int>& batch);
 
     Goal nextGoal(const Sight& now) const;
     std::string describe(const Goal& goal) const;
-    Search searchFor(const Goal& goal, const Sight& from);
-    std::vector<Tried> tryMoves(const std::vector<Node>& nodes, const std::vector<int>& batch);
+    void giveUp(const Goal& goal, const Search& search);
     std::vector<Segment> pathTo(const std::vector<Node>& nodes, int index) const;
-    /// `wasAwake`: whether the goal's enemy was awake when the search began.
-    bool reached(const Goal& goal, bool wasAwake, const Sight& s) const;
+    bool reached(const Search& search, const Sight& s) const;
     double estimate(const Goal& goal, const Sight& s) const;
-    double cost(const Goal& goal, const Sight& from, const Node& node) const;
+    double cost(const Search& search, const Node& node) const;
 
     LevelPlay& play_;
     PlannerOptions options_;
     Progress progress_;
     std::vector<Segment> moves_;
     std::set<Goal> givenUp_;
+    /// What the copy that runs has played and counted so far.
+    PlanOutcome outcome_;
 };
 
 } // namespace bb

@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
                               {"enemies", end.enemies.size()},
                               {"first_try_deaths", outcome.firstTryDeaths},
                               {"goals_given_up", outcome.goalsGivenUp},
+                              {"dead_ends", outcome.deadEnds},
                               {"planning_wall_seconds", planning},
                               {"log", bb::Log::lines()}};
     std::cout << summary.dump(2) << "\n";
