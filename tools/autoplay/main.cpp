@@ -22,6 +22,7 @@ struct Options {
     std::filesystem::path out;
     std::filesystem::path summary;
     bool quiet = false;
+    bool help = false;
 };
 
 const char* const usage =
@@ -33,14 +34,15 @@ const char* const usage =
     "  --workers N     branches looking ahead at once (default 4)\n"
     "  --budget N      moves tried per goal before giving it up (default 400)\n"
     "  --summary FILE  write the run's figures as JSON\n"
-    "  --quiet         no progress lines\n";
+    "  --quiet         no progress lines\n"
+    "  --help          this text\n";
 
 bool parse(int argc, char** argv, Options& out, std::string& error) {
     out.level.data = BLADEBOW_DATA_DIR;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--quiet") {
-            out.quiet = true;
+        if (arg == "--quiet" || arg == "--help") {
+            (arg == "--quiet" ? out.quiet : out.help) = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -73,12 +75,23 @@ bool parse(int argc, char** argv, Options& out, std::string& error) {
             return false;
         }
     }
-    if (out.out.empty()) {
+    if (out.out.empty() && !out.help) {
         error = "--out SCRIPT is missing";
         return false;
     }
     return true;
 }
+
+// The run's own preference store, fresh as a first start, removed at the end.
+struct UserFolder {
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("bladebow-autoplay-" + std::to_string(::getpid()));
+    UserFolder() { std::filesystem::create_directories(path); }
+    ~UserFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
 
 } // namespace
 
@@ -89,15 +102,22 @@ int main(int argc, char** argv) {
         std::cerr << error << "\n" << usage;
         return 64;
     }
+    if (options.help) {
+        std::cout << usage;
+        return 0;
+    }
     const auto started = std::chrono::steady_clock::now();
-    const auto userDir = std::filesystem::temp_directory_path() /
-                         ("bladebow-autoplay-" + std::to_string(::getpid()));
-    options.level.userDir = userDir;
-    std::filesystem::create_directories(userDir);
-
+    const UserFolder user;
+    options.level.userDir = user.path;
     bb::LevelPlay play;
     if (!play.start(options.level, error)) {
         std::cerr << error << "\n";
+        return 2;
+    }
+    // Opened before the long planning, so that a path that cannot be written fails at once.
+    std::ofstream script(options.out, std::ios::binary | std::ios::trunc);
+    if (!script) {
+        std::cerr << options.out.string() << ": cannot write the script\n";
         return 2;
     }
     bb::Planner planner(play, options.planner, [&](const std::string& line) {
@@ -109,9 +129,7 @@ int main(int argc, char** argv) {
     const double planning =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-    std::filesystem::remove_all(userDir);
     const bb::Sight& end = outcome.end;
-    std::ofstream script(options.out, std::ios::binary | std::ios::trunc);
     script << "# Level " << options.level.scene << " played by bladebow_autoplay: " << end.stars
            << " stars, " << end.coins.size() - end.coinsLeft() << "/" << end.coins.size()
            << " coins, " << end.enemiesBeaten() << "/" << end.enemies.size() << " enemies\n"
