@@ -13,6 +13,8 @@
 #include "game/enemies/Enemy_Class.h"
 #include "game/level/FinishLevelScript.h"
 #include "game/level/LevelScenes.h"
+#include "game/level/LeverScript.h"
+#include "game/level/MovingPlatform.h"
 #include "game/player/PlayerController.h"
 
 #include <algorithm>
@@ -34,12 +36,18 @@ Json Sight::toJson() const {
     for (const Enemy& e : enemies) {
         foes.push_back({e.at.x, e.at.y, e.health, e.awake, e.dead});
     }
+    Json rides = Json::array();
+    for (const Vec2& p : platforms) {
+        rides.push_back({p.x, p.y});
+    }
     return {
         {"frame", frame},
         {"hero", {hero.x, hero.y, velocity.x, velocity.y}},
         {"state", {grounded, dead, facingRight, swordsman, score, swordsmanHealth, archerHealth}},
         {"coins", coins},
         {"enemies", foes},
+        {"levers", levers},
+        {"platforms", rides},
         {"finish", {finished, stars}}};
 }
 
@@ -60,6 +68,10 @@ Sight Sight::fromJson(const Json& json) {
     s.coins = json["coins"].get<std::vector<bool>>();
     for (const Json& e : json["enemies"]) {
         s.enemies.push_back({{e[0], e[1]}, e[2], e[3], e[4]});
+    }
+    s.levers = json["levers"].get<std::vector<bool>>();
+    for (const Json& p : json["platforms"]) {
+        s.platforms.push_back({p[0], p[1]});
     }
     s.finished = json["finish"][0];
     s.stars = json["finish"][1];
@@ -140,6 +152,16 @@ bool LevelPlay::start(const LevelSetup& setup, std::string& error) {
         layout_.wakeAreas.push_back(area != spawners.end() ? area->second
                                                            : Rect{at.x, at.y, at.x, at.y});
     }
+    levers_.clear();
+    for (LeverScript* lever : world_->findObjectsOfTypeIncludingInactive<LeverScript>()) {
+        levers_.emplace_back(lever);
+        const Vec3 at = lever->transform().position();
+        layout_.levers.push_back({at.x, at.y});
+    }
+    platforms_.clear();
+    for (MovingPlatform* platform : world_->findObjectsOfTypeIncludingInactive<MovingPlatform>()) {
+        platforms_.emplace_back(platform);
+    }
     const Vec3 finish = finish_->transform().position();
     layout_.finish = {finish.x, finish.y};
     layout_.runSpeed = hero_->Speed;
@@ -194,6 +216,16 @@ Sight LevelPlay::look() const {
                              enemy->health,
                              enemy->gameObject().activeInHierarchy(),
                              enemy->death_state()});
+    }
+    for (const Ref<LeverScript>& lever : levers_) {
+        s.levers.push_back(lever && lever->isplayed());
+    }
+    for (const Ref<MovingPlatform>& ref : platforms_) {
+        if (MovingPlatform* platform = ref.get();
+            platform != nullptr && platform->gameObject().activeInHierarchy()) {
+            const Vec3 at = platform->transform().position();
+            s.platforms.push_back({at.x, at.y});
+        }
     }
     if (FinishLevelScript* finish = finish_.get()) {
         s.finished = finish->finished();

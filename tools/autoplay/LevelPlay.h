@@ -18,6 +18,8 @@ namespace bb {
 class Enemy_Class;
 class FinishLevelScript;
 class GameObject;
+class LeverScript;
+class MovingPlatform;
 class PlayerController;
 class World;
 
@@ -58,6 +60,10 @@ struct Sight {
     std::vector<bool> coins;
     /// The level's enemies in the order of the level's start.
     std::vector<Enemy> enemies;
+    /// For each lever, whether it has been thrown.
+    std::vector<bool> levers;
+    /// Where the moving platforms out are, in the order of the level's start.
+    std::vector<Vec2> platforms;
     bool finished = false;
     int stars = 0;
 
@@ -74,6 +80,7 @@ struct LevelLayout {
     /// For each enemy, the spawner's area the hero wakes it in; an enemy awake from the
     /// start, or behind no spawner, has its own spot as the area.
     std::vector<Rect> wakeAreas;
+    std::vector<Vec2> levers;
     Vec2 finish;
     Vec2 min;
     Vec2 max;
@@ -111,6 +118,8 @@ class LevelPlay {
     Ref<FinishLevelScript> finish_;
     std::vector<Ref<GameObject>> coins_;
     std::vector<Ref<Enemy_Class>> enemies_;
+    std::vector<Ref<LeverScript>> levers_;
+    std::vector<Ref<MovingPlatform>> platforms_;
     LevelLayout layout_;
 };
 

@@ -55,8 +55,8 @@ float totalHealth(const Sight& s) {
     return s.swordsmanHealth + s.archerHealth;
 }
 
-// One search state per cell of position and motion, form, points and enemies' health: a
-// second way to the same state adds nothing.
+// One search state per cell of position and motion, form, points, enemies' health and
+// where the platforms are: a second way to the same state adds nothing.
 std::uint64_t stateKey(const Sight& s) {
     std::uint64_t h = 1469598103934665603ull;
     auto mix = [&h](long v) { h = (h ^ static_cast<std::uint64_t>(v)) * 1099511628211ull; };
@@ -73,6 +73,11 @@ std::uint64_t stateKey(const Sight& s) {
         foes += e.dead ? 0 : e.health;
     }
     mix(std::lround(foes / 10));
+    // Waiting for a platform to come is a new state while it moves.
+    for (const Vec2& p : s.platforms) {
+        mix(std::lround(p.x * 2));
+        mix(std::lround(p.y * 2));
+    }
     return h;
 }
 
@@ -247,6 +252,12 @@ Planner::Goal Planner::nextGoal(const Sight& now) const {
             consider({Goal::Kind::Coin, static_cast<int>(i)}, layout.coins[i]);
         }
     }
+    // A lever may bring out the way on: each is worth a visit.
+    for (std::size_t i = 0; i < now.levers.size(); ++i) {
+        if (!now.levers[i]) {
+            consider({Goal::Kind::Lever, static_cast<int>(i)}, layout.levers[i]);
+        }
+    }
     const bool enoughBeaten =
         FinishLevelScript::StarsFor(0, static_cast<float>(now.enemiesBeaten()) /
                                            static_cast<float>(now.enemies.size())) == 3;
@@ -265,6 +276,8 @@ std::string Planner::describe(const Goal& goal) const {
         return "coin " + std::to_string(goal.index + 1);
     case Goal::Kind::Enemy:
         return "enemy " + std::to_string(goal.index + 1);
+    case Goal::Kind::Lever:
+        return "lever " + std::to_string(goal.index + 1);
     case Goal::Kind::Finish:
         break;
     }
@@ -279,6 +292,8 @@ bool Planner::reached(const Search& search, const Sight& s) const {
     case Goal::Kind::Enemy:
         // An enemy asleep behind its spawner is first to be woken, then beaten.
         return (s.enemies[index].dead || s.enemies[index].awake != search.wasAwake) && s.grounded;
+    case Goal::Kind::Lever:
+        return s.levers[index] && s.grounded;
     case Goal::Kind::Finish:
         break;
     }
@@ -310,6 +325,8 @@ double Planner::estimate(const Goal& goal, const Sight& s) const {
         const double strikes = std::ceil(e.health / GameplayBalance::Damage_ByPlayerSword);
         return way * framesPerUnit + strikes * attackFrames + (facing ? 0 : 6);
     }
+    case Goal::Kind::Lever:
+        return distance(s.hero, play_.layout().levers[index]) * framesPerUnit;
     case Goal::Kind::Finish:
         break;
     }
@@ -334,7 +351,10 @@ Planner::Search Planner::startSearch(const Goal& goal, const Sight& from) const 
 }
 
 std::optional<int> Planner::nextWay(Search& search) {
-    while (search.reached.empty() && !search.open.empty() && search.tried < options_.budget) {
+    // A search that gets no nearer than where it began in a quarter of its budget will not.
+    auto hopeless = [&] { return search.closest == 0 && search.tried >= options_.budget / 4; };
+    while (search.reached.empty() && !search.open.empty() && search.tried < options_.budget &&
+           !hopeless()) {
         std::vector<int> batch;
         while (!search.open.empty() && static_cast<int>(batch.size()) < options_.workers) {
             batch.push_back(search.open.top().second);

@@ -37,7 +37,7 @@ struct PlannerOptions {
     /// Frames of one move of the search.
     int moveFrames = 12;
     /// Moves tried from, per goal, before the goal is given up.
-    int budget = 400;
+    int budget = 300;
 };
 
 struct PlanOutcome {
@@ -71,7 +71,7 @@ class Planner {
 
   private:
     struct Goal {
-        enum class Kind { Coin, Enemy, Finish } kind = Kind::Finish;
+        enum class Kind { Coin, Enemy, Lever, Finish } kind = Kind::Finish;
         int index = 0;
         bool operator<(const Goal& o) const {
             return std::pair(kind, index) < std::pair(o.kind, o.index);

@@ -32,7 +32,7 @@ const char* const usage =
     "  --data DIR      game data folder (default: the game's own)\n"
     "  --seed N        seed of the random draws (default 1, the game's)\n"
     "  --workers N     branches looking ahead at once (default 4)\n"
-    "  --budget N      moves tried per goal before giving it up (default 400)\n"
+    "  --budget N      moves tried per goal before giving it up (default 300)\n"
     "  --summary FILE  write the run's figures as JSON\n"
     "  --quiet         no progress lines\n"
     "  --help          this text\n";
