@@ -25,6 +25,8 @@ constexpr float swordReach = 1.0f;
 // Frames between two attacks (the attack's cooldown).
 constexpr double attackFrames = 39;
 constexpr double framesPerSecond = 60;
+// Upward speed, units a second, at which the hero is still on his way up.
+constexpr float risingSpeed = 1;
 // Beyond this an enemy is no reason to attack or to switch form.
 constexpr float fightingDistance = 12;
 // A line of play that keeps the hero alive this long shows the frame it started from is no
@@ -95,15 +97,19 @@ std::vector<Segment> allMoves(int frames) {
     return moves;
 }
 
-// Attacking and switching form only pay with an enemy about.
-bool fightsOnly(const Segment& move) {
-    return move.controls.attack || move.controls.swap;
-}
-
 bool enemyNear(const Sight& s) {
     return std::any_of(s.enemies.begin(), s.enemies.end(), [&](const Sight::Enemy& e) {
         return e.awake && !e.dead && distance(e.at, s.hero) < fightingDistance;
     });
+}
+
+// Attacking and switching form only pay with an enemy about; holding jump while rising does
+// nothing that walking would not, as the hero cannot land before the move ends.
+bool worthTrying(const Segment& move, const Sight& from) {
+    if (move.controls.attack || move.controls.swap) {
+        return enemyNear(from);
+    }
+    return !move.controls.jump || from.velocity.y < risingSpeed;
 }
 
 Json segmentJson(const Segment& s) {
@@ -440,9 +446,9 @@ std::vector<Planner::Tried> Planner::tryMoves(const std::vector<Node>& nodes,
             // What the copy's game logs is about a future that may never be played.
             Branch::muteLog();
             playSegments(play_, path);
-            const bool fighting = enemyNear(nodes[static_cast<std::size_t>(index)].sight);
+            const Sight& from = nodes[static_cast<std::size_t>(index)].sight;
             for (std::size_t m = 0; m < moves_.size(); ++m) {
-                if (!fighting && fightsOnly(moves_[m])) {
+                if (!worthTrying(moves_[m], from)) {
                     continue;
                 }
                 Branch::runAndWait([&] {
