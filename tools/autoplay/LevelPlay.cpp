@@ -11,6 +11,7 @@
 #include "game/GameComponents.h"
 #include "game/enemies/EnemyInsanstiate.h"
 #include "game/enemies/Enemy_Class.h"
+#include "game/level/FallingPlatformScript.h"
 #include "game/level/FinishLevelScript.h"
 #include "game/level/LevelScenes.h"
 #include "game/level/LeverScript.h"
@@ -18,6 +19,8 @@
 #include "game/player/PlayerController.h"
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
 #include <map>
 
 namespace bb {
@@ -45,6 +48,7 @@ Json Sight::toJson() const {
         {"hero", {hero.x, hero.y, velocity.x, velocity.y}},
         {"state", {grounded, dead, facingRight, swordsman, score, swordsmanHealth, archerHealth}},
         {"coins", coins},
+        {"coins_on_map", coinsOnMap},
         {"enemies", foes},
         {"levers", levers},
         {"platforms", rides},
@@ -66,6 +70,7 @@ Sight Sight::fromJson(const Json& json) {
     s.swordsmanHealth = state[5];
     s.archerHealth = state[6];
     s.coins = json["coins"].get<std::vector<bool>>();
+    s.coinsOnMap = json["coins_on_map"];
     for (const Json& e : json["enemies"]) {
         s.enemies.push_back({{e[0], e[1]}, e[2], e[3], e[4]});
     }
@@ -109,6 +114,47 @@ std::map<GameObject*, Rect> spawnerAreas(World& world) {
         }
     }
     return areas;
+}
+
+// The scene's file in the build list.
+std::string mapFile(const LevelSetup& setup) {
+    std::ifstream in(setup.data / "scenes.json");
+    const Json list = Json::parse(in, nullptr, false);
+    const Json& scenes = list.is_object() ? list["scenes"] : list;
+    const auto index = static_cast<std::size_t>(setup.scene);
+    return scenes.is_array() && index < scenes.size() && scenes[index].is_string()
+               ? scenes[index].get<std::string>()
+               : std::string();
+}
+
+// Spots to stand on that the terrain tiles do not show: along the moving platforms' paths
+// (their tops are a quarter above their points) and on the falling ledges.
+std::vector<Vec2> rides(World& world) {
+    std::vector<Vec2> spots;
+    for (MovingPlatform* platform : world.findObjectsOfTypeIncludingInactive<MovingPlatform>()) {
+        const std::vector<Ref<GameObject>>& points = platform->points;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            GameObject* a = points[i].get();
+            GameObject* b = points[(i + 1) % points.size()].get();
+            if (a == nullptr || b == nullptr) {
+                continue;
+            }
+            const Vec3 from = a->transform().position();
+            const Vec3 to = b->transform().position();
+            const int steps = 1 + static_cast<int>(std::hypot(to.x - from.x, to.y - from.y));
+            for (int k = 0; k <= steps; ++k) {
+                const float f = static_cast<float>(k) / static_cast<float>(steps);
+                spots.push_back(
+                    {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f + 0.25f});
+            }
+        }
+    }
+    for (FallingPlatformScript* ledge :
+         world.findObjectsOfTypeIncludingInactive<FallingPlatformScript>()) {
+        const Vec3 at = ledge->transform().position();
+        spots.push_back({at.x, at.y + 0.3f});
+    }
+    return spots;
 }
 
 } // namespace
@@ -165,6 +211,10 @@ bool LevelPlay::start(const LevelSetup& setup, std::string& error) {
     const Vec3 finish = finish_->transform().position();
     layout_.finish = {finish.x, finish.y};
     layout_.runSpeed = hero_->Speed;
+    const std::string map = mapFile(setup);
+    if (map.ends_with(".tmj")) {
+        layout_.terrain.read(*world_, map, rides(*world_));
+    }
     if (const auto* bounds = world_->findObjectOfType<LevelBounds>()) {
         layout_.min = bounds->min;
         layout_.max = bounds->max;
@@ -200,6 +250,7 @@ Sight LevelPlay::look() const {
     for (const Ref<GameObject>& ref : coins_) {
         // A touched coin plays its pick animation for a moment before it goes.
         GameObject* coin = ref.get();
+        s.coinsOnMap += coin != nullptr ? 1 : 0;
         Animator* anim = coin != nullptr ? coin->getComponent<Animator>() : nullptr;
         s.coins.push_back(coin != nullptr &&
                           (anim == nullptr || anim->currentStateName() != "Pick"));

@@ -4,6 +4,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/render/View.h"
+#include "tools/autoplay/ReachMap.h"
 
 #include <array>
 #include <cstdint>
@@ -56,8 +57,10 @@ struct Sight {
     int score = 0;
     float swordsmanHealth = 0;
     float archerHealth = 0;
-    /// For each coin the level started with, whether it still lies there.
+    /// For each coin the level started with, whether it still lies there untouched.
     std::vector<bool> coins;
+    /// Coins still on the map as the finish counts them: a touched one until it goes.
+    int coinsOnMap = 0;
     /// The level's enemies in the order of the level's start.
     std::vector<Enemy> enemies;
     /// For each lever, whether it has been thrown.
@@ -86,6 +89,8 @@ struct LevelLayout {
     Vec2 max;
     /// The hero's running speed, units a second.
     float runSpeed = 0;
+    /// Where the hero can stand and go.
+    ReachMap terrain;
 };
 
 /// Which level to run and how, as `bladebow --headless --scene N --seed S` runs it.

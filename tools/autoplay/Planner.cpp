@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <sstream>
-#include <tuple>
 #include <unistd.h>
 
 namespace bb {
@@ -35,6 +34,8 @@ constexpr int survivalFrames = 120;
 // How a copy that plans on ends: with the outcome sent, or at a frame that leaves no way on.
 constexpr int planned = 0;
 constexpr int deadEnd = 3;
+// Within this the way to a goal is taken to be straight.
+constexpr double closeBy = 1.5;
 // The blows an enemy is taken to need before it wakes and shows its health.
 constexpr double asleepStrikes = 3;
 
@@ -229,7 +230,7 @@ void Planner::giveUp(const Goal& goal, const Search& search) {
     std::ostringstream line;
     line << "gave up on " << describe(goal) << " after " << search.nodes.size()
          << " states, the nearest with the hero at " << closest.hero.x << ", " << closest.hero.y
-         << " (" << estimate(goal, closest) << " frames away)";
+         << " (" << estimate(search, closest) << " frames away)";
     progress_(line.str());
     givenUp_.insert(goal);
     ++outcome_.goalsGivenUp;
@@ -308,12 +309,13 @@ bool Planner::reached(const Search& search, const Sight& s) const {
 
 // Frames still to play, roughly: the way there at running speed, and for an enemy the
 // attacks its health asks for.
-double Planner::estimate(const Goal& goal, const Sight& s) const {
-    const double framesPerUnit = framesPerSecond / play_.layout().runSpeed;
-    const auto index = static_cast<std::size_t>(goal.index);
-    switch (goal.kind) {
+double Planner::estimate(const Search& search, const Sight& s) const {
+    const LevelLayout& layout = play_.layout();
+    const double framesPerUnit = framesPerSecond / layout.runSpeed;
+    const auto index = static_cast<std::size_t>(search.goal.index);
+    switch (search.goal.kind) {
     case Goal::Kind::Coin:
-        return distance(body(s), play_.layout().coins[index]) * framesPerUnit;
+        return wayTo(search, layout.coins[index], s) * framesPerUnit;
     case Goal::Kind::Enemy: {
         const Sight::Enemy& e = s.enemies[index];
         if (e.dead) {
@@ -321,28 +323,55 @@ double Planner::estimate(const Goal& goal, const Sight& s) const {
         }
         if (!e.awake) {
             // First into its spawner's area, then the fight.
-            const Rect& area = play_.layout().wakeAreas[index];
-            return distanceTo(area, body(s)) * framesPerUnit + asleepStrikes * attackFrames;
+            return distanceTo(layout.wakeAreas[index], body(s)) * framesPerUnit +
+                   asleepStrikes * attackFrames;
         }
-        const float dx = e.at.x - s.hero.x;
-        const bool facing = (dx > 0) == s.facingRight;
-        const double way =
-            std::max(0.0f, std::fabs(dx) - swordReach) + std::fabs(e.at.y - s.hero.y);
+        const bool facing = (e.at.x > s.hero.x) == s.facingRight;
+        const double way = std::max(0.0, wayTo(search, e.at, s) - swordReach);
         const double strikes = std::ceil(e.health / GameplayBalance::Damage_ByPlayerSword);
         return way * framesPerUnit + strikes * attackFrames + (facing ? 0 : 6);
     }
     case Goal::Kind::Lever:
-        return distance(s.hero, play_.layout().levers[index]) * framesPerUnit;
+        return wayTo(search, layout.levers[index], s) * framesPerUnit;
     case Goal::Kind::Finish:
         break;
     }
-    return distance(s.hero, play_.layout().finish) * framesPerUnit;
+    return wayTo(search, layout.finish, s) * framesPerUnit;
+}
+
+double Planner::wayTo(const Search& search, Vec2 at, const Sight& s) const {
+    // Near the goal, or where the map tells nothing, straight there.
+    const double straight = distance(body(s), at);
+    if (straight < closeBy || search.way.empty()) {
+        return straight;
+    }
+    return play_.layout().terrain.along(search.way, s.hero).value_or(straight);
 }
 
 double Planner::cost(const Search& search, const Node& node) const {
     const Sight& from = search.nodes.front().sight;
     const double hurt = std::max(0.0f, totalHealth(from) - totalHealth(node.sight));
-    return node.frames + estimateWeight * estimate(search.goal, node.sight) + hurtCost * hurt;
+    return node.frames + estimateWeight * estimate(search, node.sight) + hurtCost * hurt;
+}
+
+// Where the goal is, if it stays put while the search runs.
+std::optional<Vec2> Planner::place(const Goal& goal, const Sight& from) const {
+    const LevelLayout& layout = play_.layout();
+    const auto index = static_cast<std::size_t>(goal.index);
+    switch (goal.kind) {
+    case Goal::Kind::Coin:
+        return layout.coins[index];
+    case Goal::Kind::Enemy:
+        if (from.enemies[index].awake) {
+            return from.enemies[index].at;
+        }
+        return std::nullopt;
+    case Goal::Kind::Lever:
+        return layout.levers[index];
+    case Goal::Kind::Finish:
+        break;
+    }
+    return layout.finish;
 }
 
 Planner::Search Planner::startSearch(const Goal& goal, const Sight& from) const {
@@ -350,6 +379,9 @@ Planner::Search Planner::startSearch(const Goal& goal, const Sight& from) const 
     search.goal = goal;
     search.wasAwake =
         goal.kind == Goal::Kind::Enemy && from.enemies[static_cast<std::size_t>(goal.index)].awake;
+    if (const std::optional<Vec2> target = place(goal, from)) {
+        search.way = play_.layout().terrain.toward(*target);
+    }
     search.nodes.push_back({.sight = from});
     search.open.push({0, 0});
     search.seen.insert(stateKey(from));
@@ -390,8 +422,11 @@ void Planner::expand(Search& search, const std::vector<int>& batch) {
                    .frames = parent.frames + move.frames};
         child.cost = cost(search, child);
         const bool died = child.sight.dead || child.sight.hero.y < play_.layout().min.y;
-        // Walking into the finish early would end the level with the goal still open.
-        const bool lost = died || (child.sight.finished && search.goal.kind != Goal::Kind::Finish);
+        // Walking into the finish early would end the level with the goal still open, or
+        // before the coin last touched has gone (the finish still counts it as lying there).
+        const bool early = search.goal.kind != Goal::Kind::Finish ||
+                           parent.sight.coinsOnMap > parent.sight.coinsLeft();
+        const bool lost = died || (child.sight.finished && early);
         made.push_back(-1);
         if (lost || !search.seen.insert(stateKey(child.sight)).second) {
             continue;
@@ -402,7 +437,7 @@ void Planner::expand(Search& search, const std::vector<int>& batch) {
         search.longestAlive = std::max(search.longestAlive, child.frames);
         (reached(search, child.sight) ? search.reached : search.open).push({child.cost, index});
         const Sight& nearest = search.nodes[static_cast<std::size_t>(search.closest)].sight;
-        if (estimate(search.goal, child.sight) < estimate(search.goal, nearest)) {
+        if (estimate(search, child.sight) < estimate(search, nearest)) {
             search.closest = index;
         }
     }

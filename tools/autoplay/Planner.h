@@ -96,6 +96,8 @@ class Planner {
         Goal goal;
         /// Whether the goal's enemy was awake when the search began.
         bool wasAwake = false;
+        /// The way from every spot of the map to the goal; empty where it tells nothing.
+        std::vector<float> way;
         std::vector<Node> nodes;
         Queue open;
         /// Nodes that reach the goal, not yet handed out.
@@ -117,6 +119,7 @@ class Planner {
     int playOnInCopy(const std::vector<Segment>& path, const Sight& expected, const Search& search,
                      int resultFd);
     Search startSearch(const Goal& goal, const Sight& from) const;
+    std::optional<Vec2> place(const Goal& goal, const Sight& from) const;
     /// The next node that reaches the goal, cheapest first; empty when the budget is spent or
     /// nothing is left to try.
     std::optional<int> nextWay(Search& search);
@@ -130,7 +133,9 @@ class Planner {
     void giveUp(const Goal& goal, const Search& search);
     std::vector<Segment> pathTo(const std::vector<Node>& nodes, int index) const;
     bool reached(const Search& search, const Sight& s) const;
-    double estimate(const Goal& goal, const Sight& s) const;
+    double estimate(const Search& search, const Sight& s) const;
+    /// Units of running from the hero to `at` along the search's map of the way, or straight.
+    double wayTo(const Search& search, Vec2 at, const Sight& s) const;
     double cost(const Search& search, const Node& node) const;
 
     LevelPlay& play_;

@@ -131,8 +131,9 @@ int main(int argc, char** argv) {
 
     const bb::Sight& end = outcome.end;
     script << "# Level " << options.level.scene << " played by bladebow_autoplay: " << end.stars
-           << " stars, " << end.coins.size() - end.coinsLeft() << "/" << end.coins.size()
-           << " coins, " << end.enemiesBeaten() << "/" << end.enemies.size() << " enemies\n"
+           << " stars, " << end.coins.size() - static_cast<std::size_t>(end.coinsOnMap) << "/"
+           << end.coins.size() << " coins, " << end.enemiesBeaten() << "/" << end.enemies.size()
+           << " enemies\n"
            << bb::keyScript(outcome.segments);
     script.close();
     if (!script) {
@@ -144,7 +145,7 @@ int main(int argc, char** argv) {
                               {"finished", end.finished},
                               {"stars", end.stars},
                               {"seconds", static_cast<double>(outcome.end.frame) / 60.0},
-                              {"coins_left", end.coinsLeft()},
+                              {"coins_left", end.coinsOnMap},
                               {"coins", end.coins.size()},
                               {"enemies_beaten", end.enemiesBeaten()},
                               {"enemies", end.enemies.size()},
