@@ -165,7 +165,6 @@ LevelPlay::~LevelPlay() = default;
 bool LevelPlay::start(const LevelSetup& setup, std::string& error) {
     registerEngineComponents();
     registerGameComponents();
-    world_.reset();
     world_ = std::make_unique<World>(setup.data, setup.seed);
     RunOptions options;
     options.headless = true;
@@ -182,14 +181,17 @@ bool LevelPlay::start(const LevelSetup& setup, std::string& error) {
                 (hero_ ? "FinishLevelScript" : "PlayerController");
         return false;
     }
+    readLayout(mapFile(setup));
+    return true;
+}
+
+void LevelPlay::readLayout(const std::string& map) {
     layout_ = {};
-    coins_.clear();
     for (GameObject* coin : world_->findWithTag("Coin")) {
         coins_.emplace_back(coin);
         const Vec3 at = coin->transform().position();
         layout_.coins.push_back({at.x, at.y});
     }
-    enemies_.clear();
     const std::map<GameObject*, Rect> spawners = spawnerAreas(*world_);
     for (Enemy_Class* enemy : world_->findObjectsOfTypeIncludingInactive<Enemy_Class>()) {
         enemies_.emplace_back(enemy);
@@ -198,20 +200,17 @@ bool LevelPlay::start(const LevelSetup& setup, std::string& error) {
         layout_.wakeAreas.push_back(area != spawners.end() ? area->second
                                                            : Rect{at.x, at.y, at.x, at.y});
     }
-    levers_.clear();
     for (LeverScript* lever : world_->findObjectsOfTypeIncludingInactive<LeverScript>()) {
         levers_.emplace_back(lever);
         const Vec3 at = lever->transform().position();
         layout_.levers.push_back({at.x, at.y});
     }
-    platforms_.clear();
     for (MovingPlatform* platform : world_->findObjectsOfTypeIncludingInactive<MovingPlatform>()) {
         platforms_.emplace_back(platform);
     }
     const Vec3 finish = finish_->transform().position();
     layout_.finish = {finish.x, finish.y};
     layout_.runSpeed = hero_->Speed;
-    const std::string map = mapFile(setup);
     if (map.ends_with(".tmj")) {
         layout_.terrain.read(*world_, map, rides(*world_));
     }
@@ -219,7 +218,6 @@ bool LevelPlay::start(const LevelSetup& setup, std::string& error) {
         layout_.min = bounds->min;
         layout_.max = bounds->max;
     }
-    return true;
 }
 
 void LevelPlay::play(const Controls& controls) {

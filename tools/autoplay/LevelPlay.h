@@ -110,7 +110,8 @@ class LevelPlay {
     LevelPlay(const LevelPlay&) = delete;
     LevelPlay& operator=(const LevelPlay&) = delete;
 
-    /// A fresh world on the level's first frame. False with the loader's message.
+    /// A world on the level's first frame, once per process (the game keeps some state in
+    /// statics, as one run of it has one world). False with the loader's message.
     bool start(const LevelSetup& setup, std::string& error);
     /// Holds `controls` for one frame at the game's headless rate.
     void play(const Controls& controls);
@@ -118,6 +119,8 @@ class LevelPlay {
     const LevelLayout& layout() const { return layout_; }
 
   private:
+    void readLayout(const std::string& mapFile);
+
     std::unique_ptr<World> world_;
     Ref<PlayerController> hero_;
     Ref<FinishLevelScript> finish_;

@@ -236,7 +236,7 @@ void Planner::giveUp(const Goal& goal, const Search& search) {
     ++outcome_.goalsGivenUp;
 }
 
-// The nearest coin, or the nearest enemy; an enemy far off only while the enemies beaten
+// The nearest coin, lever or enemy; an enemy far off only while the enemies beaten
 // are too few for three stars.
 Planner::Goal Planner::nextGoal(const Sight& now) const {
     std::optional<Goal> best;
