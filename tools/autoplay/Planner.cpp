@@ -191,7 +191,8 @@ void Planner::planOn(int resultFd) {
             progress_(line.str());
         }
         outcome_.firstTryDeaths += search.firstTryDied ? 1 : 0;
-        if (search.longestAlive < survivalFrames) {
+        // Every line of play tried to its end, and none kept the hero alive for long.
+        if (search.open.empty() && search.longestAlive < survivalFrames) {
             ::_exit(deadEnd);
         }
         if (goal.kind == Goal::Kind::Finish) {
