@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/tiled/TiledMap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -97,6 +98,18 @@ bool ReachMap::standable(int x, int y) const {
     return solid(x, y - 1) || cells_[static_cast<std::size_t>((y - 1) * width_ + x)] == ledgeCell;
 }
 
+// Up or down the columns of both ends, above the lower floor and to a tile over the higher
+// one, nothing solid: the hero does not jump or drop through walls or floors.
+bool ReachMap::clearWay(int x, int y, int tx, int ty) const {
+    const int top = std::max(y, ty) + 1;
+    for (int row = std::min(y, ty); row <= top; ++row) {
+        if ((row >= y && solid(x, row)) || (row >= ty && solid(tx, row))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int ReachMap::spotAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         return -1;
@@ -114,7 +127,7 @@ void ReachMap::link() {
             const int across = jumpAcross + std::max(0, (y - ty) / 2);
             for (int tx = x - across; tx <= x + across; ++tx) {
                 const int t = spotAt(tx, ty);
-                if (t >= 0 && t != static_cast<int>(s)) {
+                if (t >= 0 && t != static_cast<int>(s) && clearWay(x, y, tx, ty)) {
                     previous_[static_cast<std::size_t>(t)].push_back(static_cast<int>(s));
                 }
             }

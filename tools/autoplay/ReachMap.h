@@ -12,9 +12,9 @@ class World;
 
 /// The spots of a map the hero can stand on, read off its terrain tiles (and the paths of its
 /// moving platforms), and how far the way from each is to a place: walking along, jumping up a
-/// few tiles or across a gap, dropping down. Walls on the way are not looked at, so it is a
-/// rough guide; it knows, though, that a coin high up is reached from the ledge beside it and
-/// not from the floor under it.
+/// few tiles or across a gap, dropping down, never through the terrain at either end. What
+/// lies between the ends is not looked at, so it is a rough guide; it knows, though, that a
+/// coin high up is reached from the ledge beside it and not from the floor under it.
 class ReachMap {
   public:
     /// Reads the terrain of the map file (relative to the data folder); `rides` are spots to
@@ -31,6 +31,7 @@ class ReachMap {
     bool solid(int x, int y) const;
     bool standable(int x, int y) const;
     int spotAt(int x, int y) const;
+    bool clearWay(int x, int y, int tx, int ty) const;
     void addSpot(int x, int y);
     void link();
 
