@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -25,19 +26,22 @@
 namespace bb {
 
 namespace {
-bool parseNumber(const char* text, double& out) {
+// A number from lo to hi; NaN, infinities and trailing text are refused.
+bool parseNumber(const char* text, double lo, double hi, double& out) {
     char* end = nullptr;
     out = std::strtod(text, &end);
-    return end != text && *end == '\0';
+    return end != text && *end == '\0' && out >= lo && out <= hi;
 }
 
-bool parseWholeNumber(const char* text, long& out) {
+// Digits only, from lo to hi: no sign, no fraction, no exponent.
+bool parseWholeNumber(const char* text, std::uint64_t lo, std::uint64_t hi, std::uint64_t& out) {
     if (*text < '0' || *text > '9') {
         return false;
     }
     char* end = nullptr;
-    out = std::strtol(text, &end, 10);
-    return *end == '\0';
+    errno = 0;
+    out = std::strtoull(text, &end, 10);
+    return *end == '\0' && errno != ERANGE && out >= lo && out <= hi;
 }
 } // namespace
 
@@ -58,6 +62,7 @@ std::string runOptionsHelp(const RunOptions& options) {
            "  --fixed-step       in a window, each frame advances the game by 1/fps s, as\n"
            "                     headless frames do, however long it took\n"
            "  --seed N           seed of the random draws\n"
+           "  --monkey S         headless: press, touch and click at random for S seconds\n"
            "  --report FILE      write a JSON report at exit ('-' for standard output)\n"
            "  --trace FILE       write one JSON line per frame: frame, t (game clock),\n"
            "                     time_scale and the state of the game\n"
@@ -82,18 +87,24 @@ bool parseRunOptions(int argc, const char* const* argv, RunOptions& out, std::st
             }
             return argv[++i];
         };
-        double number = 0;
-        auto numeric = [&](double lo, double hi) {
-            const char* v = value();
-            if (v == nullptr) {
-                return false;
-            }
-            if (!parseNumber(v, number) || number < lo || number > hi) {
-                error = "option " + arg + ": bad value '" + v + "'";
-                return false;
-            }
-            return true;
+        // The range goes into the message: the reader sees what would have been taken.
+        auto refuse = [&](const char* v, const std::string& expected) {
+            error = "option " + arg + ": expected " + expected + ", got '" + v + "'";
+            return false;
         };
+        auto whole = [&](std::uint64_t lo, std::uint64_t hi, std::uint64_t& out) {
+            const char* v = value();
+            return v != nullptr && (parseWholeNumber(v, lo, hi, out) ||
+                                    refuse(v, "a whole number from " + std::to_string(lo) + " to " +
+                                                  std::to_string(hi)));
+        };
+        auto seconds = [&](double& out) {
+            const char* v = value();
+            return v != nullptr &&
+                   (parseNumber(v, 0, maxRunSeconds, out) ||
+                    refuse(v, "seconds from 0 to " + std::to_string(std::lround(maxRunSeconds))));
+        };
+        std::uint64_t number = 0;
         if (arg == "--headless") {
             out.headless = true;
         } else if (arg == "--fixed-step") {
@@ -117,37 +128,30 @@ bool parseRunOptions(int argc, const char* const* argv, RunOptions& out, std::st
              : arg == "--trace"  ? out.traceFile
                                  : out.userDir) = v;
         } else if (arg == "--scene") {
-            if (!numeric(0, 1000)) {
+            if (!whole(0, maxScene, number)) {
                 return false;
             }
             out.scene = static_cast<int>(number);
         } else if (arg == "--frames") {
-            if (!numeric(0, 1e12)) {
+            if (!whole(0, maxRunFrames, number)) {
                 return false;
             }
             out.frames = static_cast<long>(number);
-        } else if (arg == "--seconds") {
-            if (!numeric(0, 1e9)) {
+        } else if (arg == "--seconds" || arg == "--monkey") {
+            double s = 0;
+            if (!seconds(s)) {
                 return false;
             }
-            out.seconds = number;
+            (arg == "--seconds" ? out.seconds : out.monkeySeconds) = s;
         } else if (arg == "--fps") {
-            const char* v = value();
-            if (v == nullptr) {
+            if (!whole(1, Runner::maxFps, number)) {
                 return false;
             }
-            long fps = 0;
-            if (!parseWholeNumber(v, fps) || fps < 1 || fps > Runner::maxFps) {
-                error = "option --fps: expected a whole number of frames a second from 1 to " +
-                        std::to_string(Runner::maxFps) + ", got '" + v + "'";
-                return false;
-            }
-            out.fps = static_cast<int>(fps);
+            out.fps = static_cast<int>(number);
         } else if (arg == "--seed") {
-            if (!numeric(0, 1.8e19)) {
+            if (!whole(0, std::numeric_limits<std::uint64_t>::max(), out.seed)) {
                 return false;
             }
-            out.seed = static_cast<std::uint64_t>(number);
         } else if (arg == "--window") {
             const char* v = value();
             if (v == nullptr || std::sscanf(v, "%dx%d", &out.windowWidth, &out.windowHeight) != 2 ||
@@ -159,6 +163,10 @@ bool parseRunOptions(int argc, const char* const* argv, RunOptions& out, std::st
             error = "unknown option '" + arg + "' (try --help)";
             return false;
         }
+    }
+    if (out.monkeySeconds && !out.headless) {
+        error = "option --monkey plays headless only; add --headless";
+        return false;
     }
     if (out.headless && !out.recordFile.empty()) {
         error = "option --record needs a window; it cannot be used with --headless";
@@ -420,7 +428,7 @@ void Runner::traceFrame(World& world) {
     for (const auto& section : traceSections_) {
         section(world, line);
     }
-    trace_ << line.dump() << '\n';
+    trace_ << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
 }
 
 bool Runner::closeTrace(const RunOptions& options) {
@@ -457,7 +465,8 @@ bool Runner::writeReport(World& world, const RunOptions& options, double wallSec
         section(world, report);
     }
     report["log"] = Log::lines();
-    const std::string text = report.dump(2) + "\n";
+    // Log lines may quote bad input byte for byte: show what is not UTF-8 as replacement marks.
+    const std::string text = report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
     if (options.reportFile == "-") {
         std::cout << text;
         return true;

@@ -43,6 +43,8 @@ struct RunOptions {
     /// In a window: each frame advances the game by one headless frame, whatever the clock.
     bool fixedStep = false;
     std::uint64_t seed = 1;
+    /// Headless: plays random input for this many seconds instead of a script (--monkey).
+    std::optional<double> monkeySeconds;
     std::string reportFile;
     std::string inputFile;
     std::string recordFile;
@@ -55,9 +57,15 @@ struct RunOptions {
     int windowHeight = 720;
 };
 
+/// Limits of the command line's numbers: beyond them a value is a typing slip.
+inline constexpr std::uint64_t maxScene = 1000;
+inline constexpr std::uint64_t maxRunFrames = 1'000'000'000;
+inline constexpr double maxRunSeconds = 1e7;
+
 /// Parses the command line; false with an error for anything it does not understand.
 bool parseRunOptions(int argc, const char* const* argv, RunOptions& out, std::string& error);
-/// The usage text, naming the application and its user folder variable.
+/// The usage text, naming the application and its user folder variable; its first line is
+/// the usage line shown after an error.
 std::string runOptionsHelp(const RunOptions& options);
 /// The folder of the player's own files for these options.
 std::filesystem::path userFolder(const RunOptions& options);

@@ -268,8 +268,7 @@ TEST(RunOptionsTest, FrameRateAndTraceOptions) {
         const char* trace;
         const char* error;
     };
-    const char* fpsError =
-        "option --fps: expected a whole number of frames a second from 1 to 1000";
+    const char* fpsError = "option --fps: expected a whole number from 1 to 1000";
     const Case cases[] = {
         {{"--fps", "30", "--trace", "t.jsonl"}, 30, "t.jsonl", ""},
         {{"--fps", "1"}, 1, "", ""},
@@ -300,6 +299,56 @@ TEST(RunOptionsTest, FrameRateAndTraceOptions) {
             EXPECT_EQ(o.traceFile, c.trace);
         }
     }
+}
+
+// Every number of the command line: NaN, infinities, signs, fractions, trailing text and
+// values past the range are refused with the range in the message.
+TEST(RunOptionsTest, BadNumbersAreRefusedSayingWhatIsExpected) {
+    const std::string whole = "expected a whole number from ";
+    const std::string seconds = "expected seconds from 0 to 10000000, got '";
+    const struct {
+        const char* option;
+        std::vector<const char*> bad;
+        std::string expected;
+    } cases[] = {
+        {"--frames",
+         {"nan", "inf", "-1", "1.5", "1e3", "1000000001", "9e99", "12x", ""},
+         whole + "0 to 1000000000"},
+        {"--seconds", {"nan", "NAN", "inf", "-inf", "-0.5", "1e8", "1e999", "2s", ""}, seconds},
+        {"--monkey", {"nan", "infinity", "-1", "20000000"}, seconds},
+        {"--scene", {"nan", "-1", "2.5", "1001", "0x1", " 1"}, whole + "0 to 1000"},
+        {"--fps", {"nan", "inf", "0", "-60", "1001", "60.0"}, whole + "1 to 1000"},
+        {"--seed",
+         {"nan", "inf", "-1", "1.5", "18446744073709551616", "99999999999999999999"},
+         whole + "0 to 18446744073709551615"},
+    };
+    for (const auto& c : cases) {
+        for (const char* value : c.bad) {
+            SCOPED_TRACE(std::string(c.option) + " '" + value + "'");
+            const char* argv[] = {"bladebow", "--headless", c.option, value};
+            RunOptions o;
+            std::string error;
+            EXPECT_FALSE(parseRunOptions(4, argv, o, error));
+            EXPECT_NE(error.find(std::string("option ") + c.option + ": " + c.expected),
+                      std::string::npos)
+                << error;
+        }
+    }
+    const char* good[] = {
+        "bladebow", "--headless", "--frames", "1000000000",           "--seconds", "0.25",
+        "--scene",  "12",         "--seed",   "18446744073709551615", "--monkey",  "120"};
+    RunOptions o;
+    std::string error;
+    ASSERT_TRUE(parseRunOptions(12, good, o, error)) << error;
+    EXPECT_EQ(o.frames, 1000000000L);
+    EXPECT_EQ(o.seconds, 0.25);
+    EXPECT_EQ(o.scene, 12);
+    EXPECT_EQ(o.seed, 18446744073709551615ull);
+    EXPECT_EQ(o.monkeySeconds, 120.0);
+    const char* windowed[] = {"bladebow", "--monkey", "5"};
+    RunOptions inWindow;
+    EXPECT_FALSE(parseRunOptions(3, windowed, inWindow, error));
+    EXPECT_NE(error.find("--monkey plays headless only"), std::string::npos) << error;
 }
 
 TEST(RunOptionsTest, ScriptUserFolderAndRecordingOptions) {
