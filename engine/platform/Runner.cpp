@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/AppEvents.h"
 #include "engine/platform/CrashReport.h"
+#include "engine/platform/Monkey.h"
 #include "engine/platform/Window.h"
 #include "engine/prefs/Prefs.h"
 
@@ -17,7 +18,9 @@
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <set>
 #include <thread>
+#include <unistd.h>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -237,7 +240,81 @@ void Runner::finish(World& world) {
     }
 }
 
+namespace {
+// Resident memory of this process, from the kernel's count of its pages.
+double residentMb() {
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) /
+           (1024.0 * 1024.0);
+}
+} // namespace
+
+int Runner::runMonkey(const RunOptions& options) {
+    const auto started = std::chrono::steady_clock::now();
+    const int fps = options.fps.value_or(defaultFps);
+    const long frames = std::lround(*options.monkeySeconds * fps);
+    const long warmUp = frames / 4;
+    const std::size_t errorsBefore = Log::written(LogLevel::Error);
+    Monkey monkey(options.seed);
+    std::set<int> scenes;
+    double warmMb = 0;
+    double peakMb = 0;
+    int restarts = -1;
+    long frame = 0;
+    std::unique_ptr<World> world;
+    while (frame < frames) {
+        if (!world || world->quitRequested()) {
+            world.reset(); // the old game lets its user folder go before the new one starts
+            world = std::make_unique<World>(options.dataDir, options.seed + ++restarts);
+            if (!startWorld(*world, options, nullptr, nullptr)) {
+                writeReport(*world, options, 0);
+                return 2;
+            }
+        }
+        monkey.step(*world);
+        world->runFrame(headlessFrameSecondsFor(options));
+        traceFrame(*world);
+        scenes.insert(world->activeSceneIndex());
+        if (++frame % fps == 0 || frame == frames) {
+            const double mb = residentMb();
+            (frame <= warmUp ? warmMb : peakMb) = std::max(frame <= warmUp ? warmMb : peakMb, mb);
+        }
+    }
+    finish(*world);
+    const double growth = std::max(0.0, peakMb - warmMb);
+    const std::size_t errors = Log::written(LogLevel::Error) - errorsBefore;
+    const bool passed = errors == 0 && growth <= monkeyGrowthLimitMb;
+    monkeyReport_ = {{"seconds", *options.monkeySeconds},
+                     {"events", monkey.events()},
+                     {"scenes", scenes},
+                     {"restarts", restarts},
+                     {"error_lines", errors},
+                     {"warm_mb", warmMb},
+                     {"peak_mb", std::max(warmMb, peakMb)},
+                     {"growth_mb", growth},
+                     {"passed", passed}};
+    if (!passed) {
+        std::cerr << "monkey: " << errors << " error lines, memory grew " << growth
+                  << " MB after the warm-up (limit " << monkeyGrowthLimitMb << ")\n";
+    }
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const bool traced = closeTrace(options);
+    const bool reported = writeReport(*world, options, wall);
+    return !passed ? 5 : reported && traced ? 0 : 3;
+}
+
 int Runner::runHeadless(const RunOptions& options) {
+    if (options.monkeySeconds) {
+        return openTrace(options) ? runMonkey(options) : 3;
+    }
     const auto started = std::chrono::steady_clock::now();
     InputScript script;
     if (!readScript(options, script)) {
@@ -463,6 +540,9 @@ bool Runner::writeReport(World& world, const RunOptions& options, double wallSec
     }
     for (const auto& section : sections_) {
         section(world, report);
+    }
+    if (!monkeyReport_.is_null()) {
+        report["monkey"] = monkeyReport_;
     }
     report["log"] = Log::lines();
     // Log lines may quote bad input byte for byte: show what is not UTF-8 as replacement marks.

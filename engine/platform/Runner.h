@@ -93,6 +93,8 @@ class Runner {
 
     static constexpr int defaultFps = 60;
     static constexpr int maxFps = 1000;
+    /// How much more memory than at the end of its warm-up a monkey run may hold.
+    static constexpr double monkeyGrowthLimitMb = 48;
     /// Length of a headless frame at the default rate.
     static constexpr float headlessFrameSeconds = 1.0f / defaultFps;
     /// Length of a headless frame for these options (--fps).
@@ -104,6 +106,9 @@ class Runner {
     bool startWorld(World& world, const RunOptions& options, Window* window, InputScript* script);
     static void finish(World& world);
     int runHeadless(const RunOptions& options);
+    /// --monkey: random play; a quit starts the game again. Fails (exit code 5) on a log line
+    /// of the error level or on memory that keeps growing after the first quarter of the run.
+    int runMonkey(const RunOptions& options);
     /// A run in a window between its frames.
     struct WindowedRun;
     int runWindowed(const RunOptions& options);
@@ -121,6 +126,7 @@ class Runner {
     std::vector<TraceSection> traceSections_;
     std::ofstream trace_;
     WorldSetup setup_;
+    Json monkeyReport_;
 };
 
 } // namespace bb
