@@ -157,11 +157,19 @@ bool parseRunOptions(int argc, const char* const* argv, RunOptions& out, std::st
             }
         } else if (arg == "--window") {
             const char* v = value();
-            if (v == nullptr || std::sscanf(v, "%dx%d", &out.windowWidth, &out.windowHeight) != 2 ||
-                out.windowWidth < 320 || out.windowHeight < 180) {
-                error = "option --window: expected WIDTHxHEIGHT, at least 320x180";
+            const std::string size = v == nullptr ? "" : v;
+            const auto x = size.find('x');
+            std::uint64_t w = 0;
+            std::uint64_t h = 0;
+            if (x == std::string::npos ||
+                !parseWholeNumber(size.substr(0, x).c_str(), 320, maxWindowSide, w) ||
+                !parseWholeNumber(size.substr(x + 1).c_str(), 180, maxWindowSide, h)) {
+                error = "option --window: expected WIDTHxHEIGHT, from 320x180 to " +
+                        std::to_string(maxWindowSide) + "x" + std::to_string(maxWindowSide);
                 return false;
             }
+            out.windowWidth = static_cast<int>(w);
+            out.windowHeight = static_cast<int>(h);
         } else {
             error = "unknown option '" + arg + "' (try --help)";
             return false;

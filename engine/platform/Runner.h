@@ -61,6 +61,7 @@ struct RunOptions {
 inline constexpr std::uint64_t maxScene = 1000;
 inline constexpr std::uint64_t maxRunFrames = 1'000'000'000;
 inline constexpr double maxRunSeconds = 1e7;
+inline constexpr std::uint64_t maxWindowSide = 16384;
 
 /// Parses the command line; false with an error for anything it does not understand.
 bool parseRunOptions(int argc, const char* const* argv, RunOptions& out, std::string& error);

@@ -321,6 +321,9 @@ TEST(RunOptionsTest, BadNumbersAreRefusedSayingWhatIsExpected) {
         {"--seed",
          {"nan", "inf", "-1", "1.5", "18446744073709551616", "99999999999999999999"},
          whole + "0 to 18446744073709551615"},
+        {"--window",
+         {"99999999999x1080", "1920x", "x1080", "1920x1080x", "-1920x1080", "319x180"},
+         "expected WIDTHxHEIGHT, from 320x180 to 16384x16384"},
     };
     for (const auto& c : cases) {
         for (const char* value : c.bad) {
