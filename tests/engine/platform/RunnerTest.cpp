@@ -34,6 +34,26 @@ class SpaceCounter : public Component {
     static void describe(TypeBuilder<SpaceCounter>&) {}
 };
 
+/// Game-like code that goes wrong: logs an error or asks to quit once its time has come.
+class Trouble : public Component {
+  public:
+    float errorAt = -1;
+    float quitAt = -1;
+    void update() override {
+        const float t = world().time().time();
+        if (errorAt >= 0 && t >= errorAt) {
+            Log::error("trouble: something broke");
+            errorAt = -1;
+        }
+        if (quitAt >= 0 && t >= quitAt) {
+            world().requestQuit();
+        }
+    }
+    static void describe(TypeBuilder<Trouble>& t) {
+        t.field("errorAt", &Trouble::errorAt).field("quitAt", &Trouble::quitAt);
+    }
+};
+
 std::string readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream s;
@@ -46,6 +66,7 @@ class RunnerTest : public ::testing::Test {
     void SetUp() override {
         static const bool registered = [] {
             Registry::global().add<SpaceCounter>("SpaceCounter");
+            Registry::global().add<Trouble>("Trouble");
             return true;
         }();
         (void)registered;
@@ -87,6 +108,41 @@ TEST_F(RunnerTest, HeadlessScriptReachesGameCodeAndTheStoreIsReportedAndFlushed)
     EXPECT_EQ(r["prefs"], (nlohmann::json{{"jumps", 2}, {"went", "left"}}));
     EXPECT_EQ(r["input_script"]["finished"], true);
     EXPECT_EQ(Prefs(options.userDir).getInt("jumps"), 2) << "flushed when the run ended";
+}
+
+// The monkey's presses reach game code; a quit starts the game again; a log line of the
+// error level fails the run, with the figures in the report either way.
+TEST_F(RunnerTest, TheMonkeyPlaysThroughQuitsAndFailsOnAnErrorLine) {
+    const struct {
+        const char* trouble;
+        int code;
+        int restarts;
+    } cases[] = {{"{}", 0, 0}, {R"({"quitAt": 5})", 0, 5}, {R"({"errorAt": 20})", 5, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trouble);
+        nlohmann::json trouble = nlohmann::json::parse(c.trouble);
+        trouble["type"] = "Trouble";
+        data.write("scenes/counter.json",
+                   nlohmann::json{{"objects",
+                                   {{{"name", "Counter"},
+                                     {"components", {{{"type", "SpaceCounter"}}, trouble}}}}}}
+                       .dump());
+        fs::remove_all(options.userDir);
+        options.headless = true;
+        options.inputFile.clear();
+        options.monkeySeconds = 30;
+        options.seed = 3;
+        Runner runner;
+        ASSERT_EQ(runner.run(options), c.code);
+        const auto monkey = report()["monkey"];
+        EXPECT_GT(report()["frames"].get<int>(), 0);
+        EXPECT_GT(monkey["events"].get<int>(), 50) << "about six presses a second";
+        EXPECT_EQ(monkey["restarts"], c.restarts);
+        EXPECT_EQ(monkey["error_lines"], c.code == 5 ? 1 : 0);
+        EXPECT_EQ(monkey["passed"], c.code == 0);
+        EXPECT_GT(monkey["peak_mb"].get<double>(), 0);
+        EXPECT_GT(Prefs(options.userDir).getInt("jumps"), 0) << "space was pressed";
+    }
 }
 
 TEST_F(RunnerTest, ABadScriptStopsTheRunBeforeAnyFrame) {
