@@ -157,7 +157,10 @@ bool parseRunOptions(int argc, const char* const* argv, RunOptions& out, std::st
             }
         } else if (arg == "--window") {
             const char* v = value();
-            const std::string size = v == nullptr ? "" : v;
+            if (v == nullptr) {
+                return false;
+            }
+            const std::string size = v;
             const auto x = size.find('x');
             std::uint64_t w = 0;
             std::uint64_t h = 0;
