@@ -155,7 +155,8 @@ InputBindings readBindings(const Json& doc) {
             }
         } else if (key == "keys") {
             if (!value.is_object()) {
-                throw BindingError{key, "expected an object of named keys, not " + shown(value)};
+                throw BindingError{key,
+                                   "expected an object of named keys, not " + shownValue(value)};
             }
             for (const auto& [name, list] : value.items()) {
                 if (name.empty()) {
