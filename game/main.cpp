@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     options.dataDir = bb::installedDataDir(bb::programDir(), options.appName, BLADEBOW_DATA_DIR);
     std::string error;
     if (!bb::parseRunOptions(argc, argv, options, error)) {
-        std::cerr << error << "\n";
+        const std::string help = bb::runOptionsHelp(options);
+        std::cerr << error << "\n" << help.substr(0, help.find('\n')) << " (try --help)\n";
         return 64;
     }
 #if !defined(__SANITIZE_ADDRESS__)

@@ -43,10 +43,11 @@ const char* typeName(ParameterType t) {
 }
 
 float number(const json& v, const std::string& where) {
-    if (!v.is_number()) {
-        throw Skip{where + ": expected a number"};
+    double d = 0;
+    if (!plausibleNumber(v, d)) {
+        throw Skip{where + ": expected a number from -1e6 to 1e6"};
     }
-    return v.get<float>();
+    return static_cast<float>(d);
 }
 
 } // namespace
@@ -387,7 +388,7 @@ class ControllerReader {
             const int found =
                 d.is_string() ? out_.stateIndex(layerIndex, d.get<std::string>()) : -1;
             if (found < 0) {
-                warn(at + ": field 'default': no state " + d.dump() + "; starting in " +
+                warn(at + ": field 'default': no state " + shownValue(d) + "; starting in " +
                      named(added.states.front().name));
             }
             added.defaultState = std::max(found, 0);
@@ -459,7 +460,7 @@ class ControllerReader {
             const json& p = node["speedParameter"];
             const int found = p.is_string() ? out_.parameterIndex(p.get<std::string>()) : -1;
             if (found < 0 || out_.parameters_[found].type != ParameterType::Float) {
-                warn(where + ": field 'speedParameter': no float parameter " + p.dump());
+                warn(where + ": field 'speedParameter': no float parameter " + shownValue(p));
             } else {
                 state.speedParameter = found;
             }
@@ -498,12 +499,12 @@ class ControllerReader {
                 if (!found) {
                     warn(at + " (" + call +
                          "): " + (state.clip ? "clip " + named(state.clip->name) : "the state") +
-                         " has no mark " + e["mark"].dump());
+                         " has no mark " + shownValue(e["mark"]));
                 }
             } else if (e.contains("time") && e["time"].is_number()) {
                 const double t = e["time"].get<double>();
                 if (t < 0 || (state.loop && t > state.length)) {
-                    warn(at + " (" + call + "): field 'time': " + e["time"].dump() +
+                    warn(at + " (" + call + "): field 'time': " + shownValue(e["time"]) +
                          " is outside the state's " + std::to_string(state.length) + " s");
                     continue;
                 }

@@ -45,7 +45,7 @@ void FieldCodec<AudioGroup>::read(const Json& v, AudioGroup& out, LoadContext&) 
             }
         }
     }
-    throw DataError("expected \"Music\", \"Sounds\" or \"Master\", not " + v.dump());
+    throw DataError("expected \"Music\", \"Sounds\" or \"Master\", not " + shownValue(v));
 }
 
 Mixer::Mixer() {

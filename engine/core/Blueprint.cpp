@@ -70,10 +70,11 @@ class Compiler {
                     out.scale = Vec3{v.x, v.y, value.size() == 3 ? v.z : 1.0f};
                 }
             } else if (k == "rotation") {
-                if (!value.is_number()) {
-                    fail(out, "field 'rotation': expected a number of degrees");
+                double degrees = 0;
+                if (!plausibleNumber(value, degrees)) {
+                    fail(out, "field 'rotation': expected a number of degrees from -1e6 to 1e6");
                 }
-                out.rotation = value.get<float>();
+                out.rotation = static_cast<float>(degrees);
             } else if (k == "template") {
                 out.placed = placed(out, value);
             } else if (k == "components") {
@@ -94,6 +95,7 @@ class Compiler {
             if (!children->is_array()) {
                 fail(out, "field 'children': expected a list of objects");
             }
+            // Recursion over children is bounded: parseJson refuses files nested too deep.
             for (const Json& child : *children) {
                 out.children.push_back(object(child));
             }
@@ -120,7 +122,11 @@ class Compiler {
         if (!ok) {
             fail(o, "field '" + key + "': expected [x, y] or [x, y, z]");
         }
-        return {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : 0.0f};
+        try {
+            return {dataNumber(v[0]), dataNumber(v[1]), v.size() == 3 ? dataNumber(v[2]) : 0.0f};
+        } catch (const DataError& e) {
+            fail(o, "field '" + key + "': " + e.problem());
+        }
     }
 
     std::shared_ptr<const Blueprint> placed(const Blueprint::ObjectPlan& o, const Json& v) {

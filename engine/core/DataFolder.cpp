@@ -1,8 +1,11 @@
 #include "engine/core/DataFolder.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 
 namespace bb {
 
@@ -58,8 +61,20 @@ std::filesystem::path DataFolder::locate(const std::string& name) const {
     }
     std::filesystem::path file = root_ / p;
     std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        throw DataError("'" + name + "' in " + label_ + " is a folder, not a file",
+                        Kind::Unreadable);
+    }
     if (!std::filesystem::is_regular_file(file, ec)) {
         throw DataError("no file '" + name + "' in " + label_, Kind::Missing);
+    }
+    // A link may point anywhere: the file it reaches must still lie inside the folder.
+    std::error_code rootError;
+    const auto real = std::filesystem::canonical(file, ec);
+    const auto top = std::filesystem::canonical(root_, rootError);
+    const auto inside = std::mismatch(top.begin(), top.end(), real.begin(), real.end());
+    if (ec || rootError || inside.first != top.end()) {
+        throw DataError("path '" + name + "' leaves " + label_ + " through a link", Kind::BadPath);
     }
     return file;
 }
@@ -110,7 +125,75 @@ std::string DataFolder::readUpTo(const std::string& name, std::uintmax_t count, 
     return bytes;
 }
 
+int jsonDepth(std::string_view text, int limit) {
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size() && deepest <= limit; ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+std::string shownValue(const nlohmann::json& value) {
+    constexpr std::size_t longest = 40;
+    if (value.is_object()) {
+        return "an object";
+    }
+    if (value.is_array()) {
+        return "a list";
+    }
+    if (value.is_string() && value.get_ref<const std::string&>().size() > longest) {
+        return nlohmann::json(value.get_ref<const std::string&>().substr(0, longest)).dump() +
+               "...";
+    }
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+bool plausibleNumber(const nlohmann::json& value, double& out) {
+    if (!value.is_number()) {
+        return false;
+    }
+    out = value.get<double>();
+    return std::isfinite(out) && std::abs(out) <= maxDataMagnitude;
+}
+
+float dataNumber(const nlohmann::json& value) {
+    double d = 0;
+    if (!plausibleNumber(value, d)) {
+        throw DataError(value.is_number() ? "expected a number from -1e6 to 1e6"
+                                          : "expected a number");
+    }
+    return static_cast<float>(d);
+}
+
+int dataWholeNumber(const nlohmann::json& value) {
+    if (!value.is_number_integer() || value < std::numeric_limits<int>::min() ||
+        value > std::numeric_limits<int>::max()) {
+        throw DataError("expected a whole number");
+    }
+    return value.get<int>();
+}
+
 nlohmann::json parseJson(const std::string& text, const std::string& file) {
+    if (jsonDepth(text, maxDataDepth) > maxDataDepth) {
+        throw DataError(file, "", "",
+                        "lists and objects nest more than " + std::to_string(maxDataDepth) +
+                            " deep");
+    }
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
         throw DataError(file, "", "", "not valid JSON");

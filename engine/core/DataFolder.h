@@ -61,8 +61,9 @@ class DataError : public std::runtime_error {
 };
 
 /// A folder files are read from by name: data/, or the user folder, or the folder of a file
-/// given on the command line. Names are relative to it; one that is absolute or steps out
-/// through ".." is refused, and so is a file over the size limit.
+/// given on the command line. Names are relative to it; one that is absolute, steps out
+/// through ".." or through a symbolic link is refused, and so is a folder where a file is
+/// expected or a file over the size limit.
 class DataFolder {
   public:
     /// Larger than any sheet or track the game ships; a damaged or wrong file stops here.
@@ -88,8 +89,28 @@ class DataFolder {
     std::string label_;
 };
 
-/// Parses JSON text read from `file`; throws DataError "FILE: not valid JSON".
+/// Deeper than any file the game ships; past it a document is refused before it is parsed.
+constexpr int maxDataDepth = 64;
+/// Larger than any coordinate, size or speed in the game's data, in pixels or metres; the
+/// physics engine loses all precision long before it.
+constexpr double maxDataMagnitude = 1e6;
+
+/// Parses JSON text read from `file`; throws DataError "FILE: not valid JSON", or when
+/// lists and objects nest deeper than maxDataDepth.
 nlohmann::json parseJson(const std::string& text, const std::string& file);
+/// How deep the lists and objects of JSON text nest, counted without parsing it (strings
+/// skipped); stops counting past `limit`.
+int jsonDepth(std::string_view text, int limit);
+/// A value as a message shows it: a number, true or false, a text cut short, or only the kind
+/// of a list or an object, never its whole content.
+std::string shownValue(const nlohmann::json& value);
+/// The number `value` holds when it is one within +-maxDataMagnitude; false otherwise
+/// (not a number, or not finite, or absurdly large).
+bool plausibleNumber(const nlohmann::json& value, double& out);
+/// The same as a float, or a DataError saying what was expected.
+float dataNumber(const nlohmann::json& value);
+/// A whole number that fits an int, or a DataError saying what was expected.
+int dataWholeNumber(const nlohmann::json& value);
 
 /// A reference to a file under data/, with an optional "#part" (a sprite of an atlas), as an
 /// asset loader is handed it.

@@ -70,22 +70,12 @@ template <> struct FieldCodec<bool> {
 
 template <> struct FieldCodec<int> {
     static constexpr FieldKind kind = FieldKind::Int;
-    static void read(const Json& v, int& out, LoadContext&) {
-        if (!v.is_number_integer()) {
-            throw DataError("expected a whole number");
-        }
-        out = v.get<int>();
-    }
+    static void read(const Json& v, int& out, LoadContext&) { out = dataWholeNumber(v); }
 };
 
 template <> struct FieldCodec<float> {
     static constexpr FieldKind kind = FieldKind::Float;
-    static void read(const Json& v, float& out, LoadContext&) {
-        if (!v.is_number()) {
-            throw DataError("expected a number");
-        }
-        out = v.get<float>();
-    }
+    static void read(const Json& v, float& out, LoadContext&) { out = dataNumber(v); }
 };
 
 template <> struct FieldCodec<std::string> {
@@ -104,7 +94,7 @@ template <> struct FieldCodec<Vec2> {
         if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
             throw DataError("expected [x, y]");
         }
-        out = {v[0].get<float>(), v[1].get<float>()};
+        out = {dataNumber(v[0]), dataNumber(v[1])};
     }
 };
 
@@ -117,7 +107,7 @@ template <> struct FieldCodec<Vec3> {
         if (!ok) {
             throw DataError("expected [x, y] or [x, y, z]");
         }
-        out = {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : 0.0f};
+        out = {dataNumber(v[0]), dataNumber(v[1]), v.size() == 3 ? dataNumber(v[2]) : 0.0f};
     }
 };
 
@@ -163,7 +153,10 @@ template <> struct FieldCodec<LayerMask> {
         }
         LayerMask mask;
         for (const Json& e : v) {
-            const int layer = e.is_string() ? ctx.data.layers().index(e.get<std::string>()) : -1;
+            if (!e.is_string()) {
+                throw DataError("expected a list of layer names");
+            }
+            const int layer = ctx.data.layers().index(e.get<std::string>());
             if (layer < 0) {
                 throw DataError("unknown layer " + e.dump());
             }

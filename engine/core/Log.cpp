@@ -8,6 +8,7 @@ namespace {
 struct Store {
     std::deque<std::string> lines;
     std::deque<LogLevel> levels;
+    std::array<std::size_t, 3> written{};
 };
 Store& store() {
     static Store s;
@@ -30,6 +31,7 @@ void Log::write(LogLevel level, std::string text) {
         }
     }
     Store& s = store();
+    ++s.written[static_cast<std::size_t>(level)];
     if (s.lines.size() == kept) {
         s.lines.pop_front();
         s.levels.pop_front();
@@ -43,6 +45,9 @@ const std::deque<std::string>& Log::lines() {
 }
 const std::deque<LogLevel>& Log::levels() {
     return store().levels;
+}
+std::size_t Log::written(LogLevel level) {
+    return store().written[static_cast<std::size_t>(level)];
 }
 void Log::clear() {
     store().lines.clear();

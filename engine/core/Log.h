@@ -26,6 +26,8 @@ class Log {
     /// The kept lines, oldest first; levels()[i] is the level of lines()[i].
     static const std::deque<std::string>& lines();
     static const std::deque<LogLevel>& levels();
+    /// Lines of this level written since the program started, also those no longer kept.
+    static std::size_t written(LogLevel level);
     static void clear();
     /// Stops echoing to standard error (benchmarks, quiet tests); lines are still kept.
     static void setEcho(bool echo);

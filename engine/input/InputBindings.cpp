@@ -1,5 +1,6 @@
 #include "engine/input/InputBindings.h"
 
+#include "engine/core/DataFolder.h"
 #include "engine/input/KeyNames.h"
 
 #include <fstream>
@@ -45,24 +46,19 @@ struct BindingError {
     std::string field, problem;
 };
 
-std::string shown(const Json& value) {
-    std::string text = value.dump();
-    return text.size() > 40 ? text.substr(0, 37) + "..." : text;
-}
-
 std::vector<std::string> readKeys(const Json& list, const std::string& field) {
     if (!list.is_array()) {
-        throw BindingError{field, "expected a list of key names, not " + shown(list)};
+        throw BindingError{field, "expected a list of key names, not " + shownValue(list)};
     }
     std::vector<std::string> keys;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string at = field + "[" + std::to_string(i) + "]";
         if (!list[i].is_string()) {
-            throw BindingError{at, "expected a key name, not " + shown(list[i])};
+            throw BindingError{at, "expected a key name, not " + shownValue(list[i])};
         }
         const std::string name = keyName(list[i].get<std::string>());
         if (name.empty()) {
-            throw BindingError{at, "unknown key name " + shown(list[i])};
+            throw BindingError{at, "unknown key name " + shownValue(list[i])};
         }
         keys.push_back(name);
     }
@@ -71,7 +67,7 @@ std::vector<std::string> readKeys(const Json& list, const std::string& field) {
 
 std::vector<PadButton> readButtons(const Json& list, const std::string& field) {
     if (!list.is_array()) {
-        throw BindingError{field, "expected a list of gamepad buttons, not " + shown(list)};
+        throw BindingError{field, "expected a list of gamepad buttons, not " + shownValue(list)};
     }
     std::vector<PadButton> buttons;
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -79,7 +75,7 @@ std::vector<PadButton> readButtons(const Json& list, const std::string& field) {
         const auto button =
             list[i].is_string() ? padButtonFromName(list[i].get<std::string>()) : std::nullopt;
         if (!button) {
-            throw BindingError{at, "unknown gamepad button " + shown(list[i]) +
+            throw BindingError{at, "unknown gamepad button " + shownValue(list[i]) +
                                        " (south, east, west, north, dpad left, ...)"};
         }
         buttons.push_back(*button);
@@ -89,7 +85,7 @@ std::vector<PadButton> readButtons(const Json& list, const std::string& field) {
 
 AxisBinding readAxis(const std::string& name, const Json& fields, const std::string& field) {
     if (!fields.is_object()) {
-        throw BindingError{field, "expected an object of bindings, not " + shown(fields)};
+        throw BindingError{field, "expected an object of bindings, not " + shownValue(fields)};
     }
     AxisBinding axis;
     axis.name = name;
@@ -107,13 +103,14 @@ AxisBinding readAxis(const std::string& name, const Json& fields, const std::str
             axis.stick =
                 value.is_string() ? padAxisFromName(value.get<std::string>()) : std::nullopt;
             if (!axis.stick) {
-                throw BindingError{at, "unknown gamepad axis " + shown(value) +
+                throw BindingError{at, "unknown gamepad axis " + shownValue(value) +
                                            " (left x, left y, right x, right y, left trigger, "
                                            "right trigger)"};
             }
         } else if (key == "dead_zone") {
             if (!value.is_number() || value.get<double>() < 0 || value.get<double>() >= 1) {
-                throw BindingError{at, "expected a number from 0 up to 1, not " + shown(value)};
+                throw BindingError{at,
+                                   "expected a number from 0 up to 1, not " + shownValue(value)};
             }
             axis.deadZone = value.get<float>();
         } else {
@@ -132,7 +129,8 @@ InputBindings readBindings(const Json& doc) {
     for (const auto& [key, value] : doc.items()) {
         if (key == "axes") {
             if (!value.is_object()) {
-                throw BindingError{key, "expected an object of named axes, not " + shown(value)};
+                throw BindingError{key,
+                                   "expected an object of named axes, not " + shownValue(value)};
             }
             for (const auto& [name, fields] : value.items()) {
                 if (name.empty()) {
@@ -142,7 +140,8 @@ InputBindings readBindings(const Json& doc) {
             }
         } else if (key == "buttons") {
             if (!value.is_object()) {
-                throw BindingError{key, "expected an object of named buttons, not " + shown(value)};
+                throw BindingError{key,
+                                   "expected an object of named buttons, not " + shownValue(value)};
             }
             for (const auto& [name, list] : value.items()) {
                 const auto button = namedButtonFromName(name);
@@ -156,7 +155,8 @@ InputBindings readBindings(const Json& doc) {
             }
         } else if (key == "keys") {
             if (!value.is_object()) {
-                throw BindingError{key, "expected an object of named keys, not " + shown(value)};
+                throw BindingError{key,
+                                   "expected an object of named keys, not " + shownValue(value)};
             }
             for (const auto& [name, list] : value.items()) {
                 if (name.empty()) {
@@ -215,6 +215,11 @@ const KeyBinding* InputBindings::key(std::string_view name) const {
 bool parseInputBindings(std::string_view text, const std::string& file, InputBindings& out,
                         std::string& error) {
     Json doc;
+    if (jsonDepth(text, maxDataDepth) > maxDataDepth) {
+        error =
+            file + ": lists and objects nest more than " + std::to_string(maxDataDepth) + " deep";
+        return false;
+    }
     try {
         doc = Json::parse(text);
     } catch (const Json::parse_error& e) {

@@ -30,7 +30,34 @@ Place placeOf(const std::string& text, std::ptrdiff_t offset) {
     return p;
 }
 
-// All the text below an element, as a translator sees it between the tags.
+// How deep the elements nest, walked without recursion; stops counting past `limit`.
+int elementDepth(const pugi::xml_node& root, int limit) {
+    int depth = 0;
+    int deepest = 0;
+    pugi::xml_node node = root.first_child();
+    while (node && deepest <= limit) {
+        if (node.type() == pugi::node_element) {
+            deepest = std::max(deepest, depth + 1);
+        }
+        if (node.first_child()) {
+            node = node.first_child();
+            ++depth;
+            continue;
+        }
+        while (node && !node.next_sibling() && node != root) {
+            node = node.parent();
+            --depth;
+        }
+        if (!node || node == root) {
+            break;
+        }
+        node = node.next_sibling();
+    }
+    return deepest;
+}
+
+// All the text below an element, as a translator sees it between the tags. The document's
+// depth was checked when it was read, so the recursion is bounded.
 void appendInnerText(const pugi::xml_node& node, std::string& out) {
     for (const pugi::xml_node& child : node.children()) {
         if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
@@ -65,6 +92,11 @@ void TextTable::parse(const std::string& source, const std::string& file) {
         problems_.push_back(file + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) +
                             " (offset " + std::to_string(result.offset) +
                             "): not valid XML: " + result.description() + "; no texts loaded");
+        return;
+    }
+    if (elementDepth(doc, maxDataDepth) > maxDataDepth) {
+        problems_.push_back(file + ": elements nest more than " + std::to_string(maxDataDepth) +
+                            " deep; no texts loaded");
         return;
     }
     auto lineOf = [&](const pugi::xml_node& node) {

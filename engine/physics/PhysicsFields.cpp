@@ -9,14 +9,7 @@ namespace bb {
 
 namespace {
 float number(const Json& v) {
-    if (!v.is_number()) {
-        throw DataError("expected a number");
-    }
-    const float f = v.get<float>();
-    if (!std::isfinite(f)) {
-        throw DataError("expected a finite number");
-    }
-    return f;
+    return dataNumber(v);
 }
 
 std::vector<Vec2> pointList(const Json& v) {

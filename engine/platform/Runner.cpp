@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/AppEvents.h"
 #include "engine/platform/CrashReport.h"
+#include "engine/platform/Monkey.h"
 #include "engine/platform/Window.h"
 #include "engine/prefs/Prefs.h"
 
@@ -15,8 +16,11 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
+#include <set>
 #include <thread>
+#include <unistd.h>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -25,19 +29,22 @@
 namespace bb {
 
 namespace {
-bool parseNumber(const char* text, double& out) {
+// A number from lo to hi; NaN, infinities and trailing text are refused.
+bool parseNumber(const char* text, double lo, double hi, double& out) {
     char* end = nullptr;
     out = std::strtod(text, &end);
-    return end != text && *end == '\0';
+    return end != text && *end == '\0' && out >= lo && out <= hi;
 }
 
-bool parseWholeNumber(const char* text, long& out) {
+// Digits only, from lo to hi: no sign, no fraction, no exponent.
+bool parseWholeNumber(const char* text, std::uint64_t lo, std::uint64_t hi, std::uint64_t& out) {
     if (*text < '0' || *text > '9') {
         return false;
     }
     char* end = nullptr;
-    out = std::strtol(text, &end, 10);
-    return *end == '\0';
+    errno = 0;
+    out = std::strtoull(text, &end, 10);
+    return *end == '\0' && errno != ERANGE && out >= lo && out <= hi;
 }
 } // namespace
 
@@ -58,6 +65,7 @@ std::string runOptionsHelp(const RunOptions& options) {
            "  --fixed-step       in a window, each frame advances the game by 1/fps s, as\n"
            "                     headless frames do, however long it took\n"
            "  --seed N           seed of the random draws\n"
+           "  --monkey S         headless: press, touch and click at random for S seconds\n"
            "  --report FILE      write a JSON report at exit ('-' for standard output)\n"
            "  --trace FILE       write one JSON line per frame: frame, t (game clock),\n"
            "                     time_scale and the state of the game\n"
@@ -82,18 +90,24 @@ bool parseRunOptions(int argc, const char* const* argv, RunOptions& out, std::st
             }
             return argv[++i];
         };
-        double number = 0;
-        auto numeric = [&](double lo, double hi) {
-            const char* v = value();
-            if (v == nullptr) {
-                return false;
-            }
-            if (!parseNumber(v, number) || number < lo || number > hi) {
-                error = "option " + arg + ": bad value '" + v + "'";
-                return false;
-            }
-            return true;
+        // The range goes into the message: the reader sees what would have been taken.
+        auto refuse = [&](const char* v, const std::string& expected) {
+            error = "option " + arg + ": expected " + expected + ", got '" + v + "'";
+            return false;
         };
+        auto whole = [&](std::uint64_t lo, std::uint64_t hi, std::uint64_t& out) {
+            const char* v = value();
+            return v != nullptr && (parseWholeNumber(v, lo, hi, out) ||
+                                    refuse(v, "a whole number from " + std::to_string(lo) + " to " +
+                                                  std::to_string(hi)));
+        };
+        auto seconds = [&](double& out) {
+            const char* v = value();
+            return v != nullptr &&
+                   (parseNumber(v, 0, maxRunSeconds, out) ||
+                    refuse(v, "seconds from 0 to " + std::to_string(std::lround(maxRunSeconds))));
+        };
+        std::uint64_t number = 0;
         if (arg == "--headless") {
             out.headless = true;
         } else if (arg == "--fixed-step") {
@@ -117,48 +131,56 @@ bool parseRunOptions(int argc, const char* const* argv, RunOptions& out, std::st
              : arg == "--trace"  ? out.traceFile
                                  : out.userDir) = v;
         } else if (arg == "--scene") {
-            if (!numeric(0, 1000)) {
+            if (!whole(0, maxScene, number)) {
                 return false;
             }
             out.scene = static_cast<int>(number);
         } else if (arg == "--frames") {
-            if (!numeric(0, 1e12)) {
+            if (!whole(0, maxRunFrames, number)) {
                 return false;
             }
             out.frames = static_cast<long>(number);
-        } else if (arg == "--seconds") {
-            if (!numeric(0, 1e9)) {
+        } else if (arg == "--seconds" || arg == "--monkey") {
+            double s = 0;
+            if (!seconds(s)) {
                 return false;
             }
-            out.seconds = number;
+            (arg == "--seconds" ? out.seconds : out.monkeySeconds) = s;
         } else if (arg == "--fps") {
+            if (!whole(1, Runner::maxFps, number)) {
+                return false;
+            }
+            out.fps = static_cast<int>(number);
+        } else if (arg == "--seed") {
+            if (!whole(0, std::numeric_limits<std::uint64_t>::max(), out.seed)) {
+                return false;
+            }
+        } else if (arg == "--window") {
             const char* v = value();
             if (v == nullptr) {
                 return false;
             }
-            long fps = 0;
-            if (!parseWholeNumber(v, fps) || fps < 1 || fps > Runner::maxFps) {
-                error = "option --fps: expected a whole number of frames a second from 1 to " +
-                        std::to_string(Runner::maxFps) + ", got '" + v + "'";
+            const std::string size = v;
+            const auto x = size.find('x');
+            std::uint64_t w = 0;
+            std::uint64_t h = 0;
+            if (x == std::string::npos ||
+                !parseWholeNumber(size.substr(0, x).c_str(), 320, maxWindowSide, w) ||
+                !parseWholeNumber(size.substr(x + 1).c_str(), 180, maxWindowSide, h)) {
+                error = "option --window: expected WIDTHxHEIGHT, from 320x180 to " +
+                        std::to_string(maxWindowSide) + "x" + std::to_string(maxWindowSide);
                 return false;
             }
-            out.fps = static_cast<int>(fps);
-        } else if (arg == "--seed") {
-            if (!numeric(0, 1.8e19)) {
-                return false;
-            }
-            out.seed = static_cast<std::uint64_t>(number);
-        } else if (arg == "--window") {
-            const char* v = value();
-            if (v == nullptr || std::sscanf(v, "%dx%d", &out.windowWidth, &out.windowHeight) != 2 ||
-                out.windowWidth < 320 || out.windowHeight < 180) {
-                error = "option --window: expected WIDTHxHEIGHT, at least 320x180";
-                return false;
-            }
+            out.windowWidth = static_cast<int>(w);
+            out.windowHeight = static_cast<int>(h);
         } else {
             error = "unknown option '" + arg + "' (try --help)";
             return false;
         }
+    }
+    if (out.monkeySeconds && !out.headless) {
+        error = "option --monkey plays headless only; add --headless";
+        return false;
     }
     if (out.headless && !out.recordFile.empty()) {
         error = "option --record needs a window; it cannot be used with --headless";
@@ -229,7 +251,81 @@ void Runner::finish(World& world) {
     }
 }
 
+namespace {
+// Resident memory of this process, from the kernel's count of its pages.
+double residentMb() {
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) /
+           (1024.0 * 1024.0);
+}
+} // namespace
+
+int Runner::runMonkey(const RunOptions& options) {
+    const auto started = std::chrono::steady_clock::now();
+    const int fps = options.fps.value_or(defaultFps);
+    const long frames = std::lround(*options.monkeySeconds * fps);
+    const long warmUp = frames / 4;
+    const std::size_t errorsBefore = Log::written(LogLevel::Error);
+    Monkey monkey(options.seed);
+    std::set<int> scenes;
+    double warmMb = 0;
+    double peakMb = 0;
+    int restarts = -1;
+    long frame = 0;
+    std::unique_ptr<World> world;
+    while (frame < frames) {
+        if (!world || world->quitRequested()) {
+            world.reset(); // the old game lets its user folder go before the new one starts
+            world = std::make_unique<World>(options.dataDir, options.seed + ++restarts);
+            if (!startWorld(*world, options, nullptr, nullptr)) {
+                writeReport(*world, options, 0);
+                return 2;
+            }
+        }
+        monkey.step(*world);
+        world->runFrame(headlessFrameSecondsFor(options));
+        traceFrame(*world);
+        scenes.insert(world->activeSceneIndex());
+        if (++frame % fps == 0 || frame == frames) {
+            const double mb = residentMb();
+            (frame <= warmUp ? warmMb : peakMb) = std::max(frame <= warmUp ? warmMb : peakMb, mb);
+        }
+    }
+    finish(*world);
+    const double growth = std::max(0.0, peakMb - warmMb);
+    const std::size_t errors = Log::written(LogLevel::Error) - errorsBefore;
+    const bool passed = errors == 0 && growth <= monkeyGrowthLimitMb;
+    monkeyReport_ = {{"seconds", *options.monkeySeconds},
+                     {"events", monkey.events()},
+                     {"scenes", scenes},
+                     {"restarts", restarts},
+                     {"error_lines", errors},
+                     {"warm_mb", warmMb},
+                     {"peak_mb", std::max(warmMb, peakMb)},
+                     {"growth_mb", growth},
+                     {"passed", passed}};
+    if (!passed) {
+        std::cerr << "monkey: " << errors << " error lines, memory grew " << growth
+                  << " MB after the warm-up (limit " << monkeyGrowthLimitMb << ")\n";
+    }
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const bool traced = closeTrace(options);
+    const bool reported = writeReport(*world, options, wall);
+    return !passed ? 5 : reported && traced ? 0 : 3;
+}
+
 int Runner::runHeadless(const RunOptions& options) {
+    if (options.monkeySeconds) {
+        return openTrace(options) ? runMonkey(options) : 3;
+    }
     const auto started = std::chrono::steady_clock::now();
     InputScript script;
     if (!readScript(options, script)) {
@@ -420,7 +516,7 @@ void Runner::traceFrame(World& world) {
     for (const auto& section : traceSections_) {
         section(world, line);
     }
-    trace_ << line.dump() << '\n';
+    trace_ << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
 }
 
 bool Runner::closeTrace(const RunOptions& options) {
@@ -456,8 +552,12 @@ bool Runner::writeReport(World& world, const RunOptions& options, double wallSec
     for (const auto& section : sections_) {
         section(world, report);
     }
+    if (!monkeyReport_.is_null()) {
+        report["monkey"] = monkeyReport_;
+    }
     report["log"] = Log::lines();
-    const std::string text = report.dump(2) + "\n";
+    // Log lines may quote bad input byte for byte: show what is not UTF-8 as replacement marks.
+    const std::string text = report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
     if (options.reportFile == "-") {
         std::cout << text;
         return true;

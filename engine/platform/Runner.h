@@ -43,6 +43,8 @@ struct RunOptions {
     /// In a window: each frame advances the game by one headless frame, whatever the clock.
     bool fixedStep = false;
     std::uint64_t seed = 1;
+    /// Headless: plays random input for this many seconds instead of a script (--monkey).
+    std::optional<double> monkeySeconds;
     std::string reportFile;
     std::string inputFile;
     std::string recordFile;
@@ -55,9 +57,16 @@ struct RunOptions {
     int windowHeight = 720;
 };
 
+/// Limits of the command line's numbers: beyond them a value is a typing slip.
+inline constexpr std::uint64_t maxScene = 1000;
+inline constexpr std::uint64_t maxRunFrames = 1'000'000'000;
+inline constexpr double maxRunSeconds = 1e7;
+inline constexpr std::uint64_t maxWindowSide = 16384;
+
 /// Parses the command line; false with an error for anything it does not understand.
 bool parseRunOptions(int argc, const char* const* argv, RunOptions& out, std::string& error);
-/// The usage text, naming the application and its user folder variable.
+/// The usage text, naming the application and its user folder variable; its first line is
+/// the usage line shown after an error.
 std::string runOptionsHelp(const RunOptions& options);
 /// The folder of the player's own files for these options.
 std::filesystem::path userFolder(const RunOptions& options);
@@ -85,6 +94,8 @@ class Runner {
 
     static constexpr int defaultFps = 60;
     static constexpr int maxFps = 1000;
+    /// How much more memory than at the end of its warm-up a monkey run may hold.
+    static constexpr double monkeyGrowthLimitMb = 48;
     /// Length of a headless frame at the default rate.
     static constexpr float headlessFrameSeconds = 1.0f / defaultFps;
     /// Length of a headless frame for these options (--fps).
@@ -96,6 +107,9 @@ class Runner {
     bool startWorld(World& world, const RunOptions& options, Window* window, InputScript* script);
     static void finish(World& world);
     int runHeadless(const RunOptions& options);
+    /// --monkey: random play; a quit starts the game again. Fails (exit code 5) on a log line
+    /// of the error level or on memory that keeps growing after the first quarter of the run.
+    int runMonkey(const RunOptions& options);
     /// A run in a window between its frames.
     struct WindowedRun;
     int runWindowed(const RunOptions& options);
@@ -113,6 +127,7 @@ class Runner {
     std::vector<TraceSection> traceSections_;
     std::ofstream trace_;
     WorldSetup setup_;
+    Json monkeyReport_;
 };
 
 } // namespace bb

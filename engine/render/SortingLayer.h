@@ -28,7 +28,7 @@ template <> struct FieldCodec<SortingLayer> {
             for (const auto& n : SortingLayer::names()) {
                 known += (known.empty() ? "" : ", ") + n;
             }
-            throw DataError("unknown sorting layer " + v.dump() + " (known: " + known + ")");
+            throw DataError("unknown sorting layer " + shownValue(v) + " (known: " + known + ")");
         }
         out.index = index;
     }

@@ -1,5 +1,6 @@
 #include "engine/render/SpriteAtlas.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace bb {
@@ -8,15 +9,29 @@ namespace {
 
 using nlohmann::json;
 
+/// Larger than any sheet: below it, sums of pixel numbers cannot overflow.
+constexpr long long maxPixels = 1 << 20;
+
+/// `count` whole numbers of pixels, each from 0 to maxPixels.
 bool wholeNumbers(const json& v, std::size_t count) {
     if (!v.is_array() || v.size() != count) {
         return false;
     }
     for (const json& e : v) {
-        if (!e.is_number_integer()) {
+        if (!e.is_number_integer() || e < 0 || e > maxPixels) {
             return false;
         }
     }
+    return true;
+}
+
+/// A positive number of the data (a rate, a scale), or nothing.
+bool positiveNumber(const json& v, float& out) {
+    double d = 0;
+    if (!plausibleNumber(v, d) || d <= 0) {
+        return false;
+    }
+    out = static_cast<float>(d);
     return true;
 }
 
@@ -24,12 +39,9 @@ bool numbers(const json& v, std::size_t count) {
     if (!v.is_array() || v.size() != count) {
         return false;
     }
-    for (const json& e : v) {
-        if (!e.is_number()) {
-            return false;
-        }
-    }
-    return true;
+    double ignored = 0;
+    return std::all_of(v.begin(), v.end(),
+                       [&](const json& e) { return plausibleNumber(e, ignored); });
 }
 
 SpriteRegion readSprite(const std::string& name, const json& entry, const Picture& sheet) {
@@ -40,7 +52,9 @@ SpriteRegion readSprite(const std::string& name, const json& entry, const Pictur
     SpriteRegion region;
     region.name = name;
     if (!entry.contains("rect") || !wholeNumbers(entry["rect"], 4)) {
-        throw DataError::at(where, "rect", "expected [x, y, width, height] in whole pixels");
+        throw DataError::at(where, "rect",
+                            "expected [x, y, width, height] in whole pixels from 0 to " +
+                                std::to_string(maxPixels));
     }
     const json& r = entry["rect"];
     region.x = r[0].get<int>();
@@ -89,15 +103,14 @@ AtlasClip readClip(const std::string& name, const json& entry,
     }
     for (const json& f : entry["frames"]) {
         if (!f.is_string() || !sprites.contains(f.get<std::string>())) {
-            throw DataError::at(where, "frames", f.dump() + " is not a sprite of this atlas");
+            throw DataError::at(where, "frames", shownValue(f) + " is not a sprite of this atlas");
         }
         clip.frames.push_back(f.get<std::string>());
     }
     if (entry.contains("fps")) {
-        if (!entry["fps"].is_number() || entry["fps"].get<float>() <= 0) {
+        if (!positiveNumber(entry["fps"], clip.fps)) {
             throw DataError::at(where, "fps", "expected a number above 0");
         }
-        clip.fps = entry["fps"].get<float>();
     }
     if (entry.contains("loop")) {
         if (!entry["loop"].is_boolean()) {
@@ -143,10 +156,9 @@ SpriteAtlas::parse(const std::string& text, const DataFolder& folder, const std:
             throw DataError::at("", "image", "expected the sheet's file name");
         }
         if (doc.contains("pixels_per_unit")) {
-            if (!doc["pixels_per_unit"].is_number() || doc["pixels_per_unit"].get<float>() <= 0) {
+            if (!positiveNumber(doc["pixels_per_unit"], atlas->pixelsPerUnit_)) {
                 throw DataError::at("", "pixels_per_unit", "expected a number above 0");
             }
-            atlas->pixelsPerUnit_ = doc["pixels_per_unit"].get<float>();
         }
         atlas->picture_ =
             Picture::openBeside(folder, file, doc["image"].get<std::string>(), "atlas");

@@ -73,10 +73,13 @@ std::shared_ptr<const TileSet> TileSet::parse(const std::string& text, const Dat
         set->spacing_ = readInt(doc, "spacing", 0, 0);
         set->picture_ =
             Picture::openBeside(folder, file, doc["image"].get<std::string>(), "tile set");
-        const int rows = (set->tileCount_ + set->columns_ - 1) / set->columns_;
-        const int needW = 2 * set->margin_ + set->columns_ * set->tileWidth_ +
-                          (set->columns_ - 1) * set->spacing_;
-        const int needH = 2 * set->margin_ + rows * set->tileHeight_ + (rows - 1) * set->spacing_;
+        // Each field is at most a million: in 64 bits the grid's extent cannot overflow.
+        const long long rows = (set->tileCount_ + set->columns_ - 1) / set->columns_;
+        const long long columns = set->columns_;
+        const long long needW =
+            2LL * set->margin_ + columns * set->tileWidth_ + (columns - 1) * set->spacing_;
+        const long long needH =
+            2LL * set->margin_ + rows * set->tileHeight_ + (rows - 1) * set->spacing_;
         if (needW > set->picture_->width() || needH > set->picture_->height()) {
             throw DataError(
                 "fields 'columns', 'tilecount', 'tilewidth': " + std::to_string(set->tileCount_) +

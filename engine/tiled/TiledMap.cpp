@@ -1,6 +1,9 @@
 #include "engine/tiled/TiledMap.h"
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
+#include <type_traits>
 
 namespace bb {
 
@@ -38,10 +41,38 @@ class Reader {
         if (it == o.end()) {
             return fallback;
         }
-        if (!it->is_number()) {
-            fail(where, std::string("field '") + key + "': expected a number");
+        double v = 0;
+        if (!plausibleNumber(*it, v)) {
+            fail(where, std::string("field '") + key + "': expected a number from -1e6 to 1e6");
         }
-        return it->get<T>();
+        if (std::is_integral_v<T> && v != std::floor(v)) {
+            fail(where, std::string("field '") + key + "': expected a whole number");
+        }
+        return static_cast<T>(v);
+    }
+
+    bool flag(const Json& o, const char* key, const std::string& where, bool fallback) {
+        auto it = o.find(key);
+        if (it == o.end()) {
+            return fallback;
+        }
+        if (!it->is_boolean()) {
+            fail(where, std::string("field '") + key + "': expected true or false");
+        }
+        return it->get<bool>();
+    }
+
+    /// The list under `key`, or an empty one when there is none.
+    const Json& list(const Json& o, const char* key, const std::string& where) {
+        static const Json none = Json::array();
+        auto it = o.find(key);
+        if (it == o.end()) {
+            return none;
+        }
+        if (!it->is_array()) {
+            fail(where, std::string("field '") + key + "': expected a list");
+        }
+        return *it;
     }
 
     std::string text(const Json& o, const char* key, const std::string& where) {
@@ -69,8 +100,9 @@ class Reader {
                 !p.contains("value")) {
                 fail(where, "a property needs a name and a value");
             }
+            const std::string type = text(p, "type", where);
             out.push_back(
-                {p["name"].get<std::string>(), p.value("type", std::string("string")), p["value"]});
+                {p["name"].get<std::string>(), type.empty() ? "string" : type, p["value"]});
         }
         return out;
     }
@@ -79,6 +111,9 @@ class Reader {
         const std::string where = "tileset " + std::to_string(index);
         TiledTileset ts;
         ts.firstGid = number<int>(ref, "firstgid", where, 1);
+        if (ts.firstGid < 1) {
+            fail(where, "field 'firstgid': expected a whole number of at least 1");
+        }
         const std::string source = text(ref, "source", where);
         if (source.empty()) {
             fail(where, "embedded tile sets are not supported: save it as a .tsj file");
@@ -107,8 +142,8 @@ class Reader {
         obj.width = number<float>(o, "width", where, 0);
         obj.height = number<float>(o, "height", where, 0);
         obj.rotation = number<float>(o, "rotation", where, 0);
-        obj.point = o.value("point", false);
-        obj.visible = o.value("visible", true);
+        obj.point = flag(o, "point", where, false);
+        obj.visible = flag(o, "visible", where, true);
         if (o.contains("template")) {
             fail(where + " '" + obj.name + "'", "Tiled object templates are not supported; "
                                                 "set the object's class to a game template");
@@ -117,18 +152,20 @@ class Reader {
         return obj;
     }
 
-    void layers(const Json& list, TiledMap& map, float parallaxX, float parallaxY) {
-        if (!list.is_array()) {
-            fail("map", "field 'layers': expected a list");
-        }
-        for (const Json& l : list) {
+    /// Group layers recurse, as deep as parseJson lets a file nest; each group's list is
+    /// read where it lies, never copied.
+    void layers(const Json& all, TiledMap& map, float parallaxX, float parallaxY) {
+        for (const Json& l : all) {
+            if (!l.is_object()) {
+                fail("map", "field 'layers': expected a list of layers");
+            }
             const std::string name = text(l, "name", "layer");
             const std::string where = "layer '" + name + "'";
             const std::string type = text(l, "type", where);
             const float px = parallaxX * number<float>(l, "parallaxx", where, 1);
             const float py = parallaxY * number<float>(l, "parallaxy", where, 1);
             if (type == "group") {
-                layers(l.value("layers", Json::array()), map, px, py);
+                layers(list(l, "layers", where), map, px, py);
                 continue;
             }
             TiledLayer layer;
@@ -138,7 +175,7 @@ class Reader {
             layer.offsetX = number<float>(l, "offsetx", where, 0);
             layer.offsetY = number<float>(l, "offsety", where, 0);
             layer.opacity = number<float>(l, "opacity", where, 1);
-            layer.visible = l.value("visible", true);
+            layer.visible = flag(l, "visible", where, true);
             layer.properties = properties(l, where);
             if (type == "tilelayer") {
                 layer.kind = TiledLayer::Kind::Tiles;
@@ -148,25 +185,30 @@ class Reader {
                 if (data == l.end() || !data->is_array()) {
                     fail(where, "field 'data': save the map with CSV tile layer format");
                 }
-                if (data->size() != static_cast<std::size_t>(layer.width) * layer.height) {
+                if (layer.width < 0 || layer.height < 0 ||
+                    data->size() != static_cast<std::size_t>(layer.width) * layer.height) {
                     fail(where, "field 'data': expected width x height tiles");
                 }
                 for (const Json& gid : *data) {
-                    if (!gid.is_number_unsigned() && !gid.is_number_integer()) {
+                    if (!gid.is_number_integer() || gid < 0 ||
+                        gid > std::numeric_limits<std::uint32_t>::max()) {
                         fail(where, "field 'data': expected tile numbers");
                     }
                     layer.gids.push_back(gid.get<std::uint32_t>());
                 }
             } else if (type == "objectgroup") {
                 layer.kind = TiledLayer::Kind::Objects;
-                for (const Json& o : l.value("objects", Json::array())) {
+                for (const Json& o : list(l, "objects", where)) {
+                    if (!o.is_object()) {
+                        fail(where, "field 'objects': expected a list of objects");
+                    }
                     layer.objects.push_back(object(o, name));
                 }
             } else if (type == "imagelayer") {
                 layer.kind = TiledLayer::Kind::Image;
                 const std::string image = text(l, "image", where);
                 layer.image = image.empty() ? "" : besideFile(file_, image);
-                layer.repeatX = l.value("repeatx", false);
+                layer.repeatX = flag(l, "repeatx", where, false);
             } else {
                 fail(where, "unknown layer type '" + type + "'");
             }
@@ -209,10 +251,11 @@ TiledMap readTiledMap(GameData& data, const std::string& file) {
     const Json& doc = reader.document();
     TiledMap map;
     map.file = file;
-    if (doc.value("infinite", false)) {
+    if (reader.flag(doc, "infinite", "map", false)) {
         reader.fail("map", "infinite maps are not supported");
     }
-    if (doc.value("orientation", std::string("orthogonal")) != "orthogonal") {
+    if (const std::string o = reader.text(doc, "orientation", "map");
+        !o.empty() && o != "orthogonal") {
         reader.fail("map", "only orthogonal maps are supported");
     }
     map.width = reader.number<int>(doc, "width", "map", 0);
@@ -224,10 +267,10 @@ TiledMap readTiledMap(GameData& data, const std::string& file) {
     }
     map.properties = reader.properties(doc, "map");
     int index = 0;
-    for (const Json& ts : doc.value("tilesets", Json::array())) {
+    for (const Json& ts : reader.list(doc, "tilesets", "map")) {
         map.tilesets.push_back(reader.tileset(ts, index++));
     }
-    reader.layers(doc.value("layers", Json::array()), map, 1, 1);
+    reader.layers(reader.list(doc, "layers", "map"), map, 1, 1);
     return map;
 }
 

@@ -10,6 +10,8 @@
 #include "engine/tiled/TerrainOutline.h"
 #include "engine/tiled/TiledMap.h"
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <sstream>
@@ -453,7 +455,9 @@ class Translator {
     Json colour(const std::string& text) const {
         // Tiled writes #AARRGGBB, or #RRGGBB.
         const std::string hex = text.substr(text.starts_with("#") ? 1 : 0);
-        if (hex.size() != 8 && hex.size() != 6) {
+        const bool digits = std::all_of(hex.begin(), hex.end(),
+                                        [](unsigned char c) { return std::isxdigit(c) != 0; });
+        if ((hex.size() != 8 && hex.size() != 6) || !digits) {
             failProperty("expected a colour");
         }
         const unsigned long argb =

@@ -5,6 +5,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/SaveNotice.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
@@ -24,6 +25,7 @@ void registerUiComponents() {
         r.add<Button, Selectable>("Button");
         r.add<Slider, Selectable>("Slider");
         r.add<EventSystem>("EventSystem");
+        r.add<SaveNotice>("SaveNotice");
         return true;
     }();
     (void)once;

@@ -85,4 +85,14 @@ assert r["prefs"]["HUDLANG"] == "DE" and "GameLanguage" not in r["prefs"], r["pr
 PY
 
 if "$game" --headless --no-such-option 2>/dev/null; then echo "unknown option accepted"; exit 1; fi
-echo "runner: 10 passed, 0 failed"
+
+# A bad number on the command line: refused before anything runs, with the usage line.
+for bad in "--frames nan" "--seconds inf" "--scene -1" "--seed 1.5" "--fps 1e3" "--monkey nan"; do
+  code=0
+  # shellcheck disable=SC2086 # the option and its value are two words
+  "$game" --headless $bad 2>"$out/err" || code=$?
+  [[ $code == 64 ]] && grep -q "^option ${bad% *}: expected " "$out/err" \
+    && grep -q "^usage: $(basename "$game") \[options\] (try --help)$" "$out/err" \
+    || { echo "$bad: exit $code"; cat "$out/err"; exit 1; }
+done
+echo "runner: 11 passed, 0 failed"

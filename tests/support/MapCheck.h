@@ -10,8 +10,8 @@
 
 namespace bb::test {
 
-/// A data folder with the game's own templates, animators, sprites and sounds (templates
-/// linked one by one, so that a test may write more beside them), and one map of a few tiles
+/// A data folder with the game's own templates, animators, sprites and sounds (copied as hard
+/// links, so that a test may write more beside them), and one map of a few tiles
 /// holding two points (ids 1 and 2), the hero (id 3) and the objects a case gives.
 class MapCheck {
   public:
@@ -19,13 +19,8 @@ class MapCheck {
         registerEngineComponents();
         registerGameComponents();
         const std::filesystem::path game(BLADEBOW_DATA_DIR);
-        for (const char* folder : {"animators", "sprites", "audio"}) {
-            std::filesystem::create_directory_symlink(game / folder, data.root() / folder);
-        }
-        std::filesystem::create_directory(data.root() / "resources");
-        for (const auto& file : std::filesystem::directory_iterator(game / "resources")) {
-            std::filesystem::create_symlink(file.path(),
-                                            data.root() / "resources" / file.path().filename());
+        for (const char* folder : {"animators", "sprites", "audio", "resources"}) {
+            copyData(game / folder, data.root() / folder);
         }
         std::filesystem::copy_file(game / "layers.json", data.root() / "layers.json",
                                    std::filesystem::copy_options::overwrite_existing);

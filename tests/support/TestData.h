@@ -10,6 +10,19 @@
 
 namespace bb::test {
 
+/// Copies a file or a folder of the game's data into a test folder: hard links where the file
+/// system allows (quick, and no symbolic link, which the data reader refuses), else copies.
+/// The copy must not be written through: replace a file by removing it first.
+inline void copyData(const std::filesystem::path& from, const std::filesystem::path& to) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
+    if (ec) {
+        fs::remove_all(to, ec);
+        fs::copy(from, to, fs::copy_options::recursive);
+    }
+}
+
 /// A throw-away data folder: write the files a test needs, then build a world over it.
 class TestData {
   public:
@@ -27,9 +40,11 @@ class TestData {
     TestData(const TestData&) = delete;
     TestData& operator=(const TestData&) = delete;
 
+    /// Replaces the file, never writing through a hard link into the game's data.
     void write(const std::string& relative, const std::string& text) const {
         const auto file = root_ / relative;
         std::filesystem::create_directories(file.parent_path());
+        std::filesystem::remove(file);
         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
     }
     const std::filesystem::path& root() const { return root_; }

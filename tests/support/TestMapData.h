@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/FieldCodec.h"
+#include "tests/support/TestData.h"
 
 #include <filesystem>
 #include <fstream>
@@ -10,15 +11,15 @@
 
 namespace bb::test {
 
-/// The game's data made of links, with a build list of the test's own.
+/// The game's data made of hard links (the data reader refuses symbolic links that leave its
+/// folder), with a build list of the test's own.
 struct TestMapData {
     /// One test map of tests/levels added as the last scene, as tests/levels/terrain-data
     /// makes it for the command line.
     explicit TestMapData(const std::string& map)
         : TestMapData([&map](Json& scenes) { scenes["scenes"].push_back("levels/" + map); }) {
-        std::filesystem::create_symlink(std::filesystem::path(BLADEBOW_SOURCE_DIR) /
-                                            "tests/levels" / map,
-                                        root / "levels" / map);
+        copyData(std::filesystem::path(BLADEBOW_SOURCE_DIR) / "tests/levels" / map,
+                 root / "levels" / map);
     }
     /// The game's build list as `editScenes` leaves it (stand-ins in place of levels...).
     explicit TestMapData(const std::function<void(Json& scenes)>& editScenes) {
@@ -31,11 +32,11 @@ struct TestMapData {
         for (const auto& entry : fs::directory_iterator(data)) {
             const std::string name = entry.path().filename().string();
             if (name != "levels" && name != "scenes.json") {
-                fs::create_symlink(entry.path(), root / name);
+                copyData(entry.path(), root / name);
             }
         }
         for (const auto& entry : fs::directory_iterator(data / "levels")) {
-            fs::create_symlink(entry.path(), root / "levels" / entry.path().filename());
+            copyData(entry.path(), root / "levels" / entry.path().filename());
         }
         std::ifstream in(data / "scenes.json");
         Json scenes = Json::parse(in);

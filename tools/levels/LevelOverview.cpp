@@ -91,6 +91,17 @@ std::optional<std::pair<fs::path, std::string>> enclosingData(const fs::path& ma
     return std::nullopt;
 }
 
+/// A copy made of hard links where the file system allows: the game refuses symbolic links
+/// that lead out of its data folder.
+void link(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
+    if (ec) {
+        fs::remove_all(to, ec);
+        fs::copy(from, to, fs::copy_options::recursive);
+    }
+}
+
 /// The game's own data folder with the map added beside its levels (whose tile sets it
 /// names as levels/tilesets/...), made of links.
 std::pair<fs::path, std::string> linkedData(const fs::path& map, const fs::path& scratch) {
@@ -99,15 +110,15 @@ std::pair<fs::path, std::string> linkedData(const fs::path& map, const fs::path&
     fs::create_directories(root / "levels");
     for (const auto& entry : fs::directory_iterator(game)) {
         if (entry.path().filename() != "levels") {
-            fs::create_symlink(entry.path(), root / entry.path().filename());
+            link(entry.path(), root / entry.path().filename());
         }
     }
     for (const auto& entry : fs::directory_iterator(game / "levels")) {
-        fs::create_symlink(entry.path(), root / "levels" / entry.path().filename());
+        link(entry.path(), root / "levels" / entry.path().filename());
     }
     const std::string name = "levels/" + map.filename().string();
     fs::remove(root / name);
-    fs::create_symlink(map, root / name);
+    link(map, root / name);
     return {root, name};
 }
 

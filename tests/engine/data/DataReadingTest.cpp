@@ -35,7 +35,15 @@ TEST(DataFolderReader, ReadsInsideItsFolderAndRefusesEverythingElseSayingWhy) {
     data.write("notes/ok.txt", "hello");
     data.write("notes/sub/x.txt", "x");
     writeOversized(data, "big.bin");
+    // Links that lead out of the folder, to a file and to a folder beside it.
+    TestData elsewhere;
+    elsewhere.write("secret.txt", "not game data");
+    elsewhere.write("x.txt", "x");
+    fs::create_symlink(elsewhere.root() / "secret.txt", data.root() / "outside.txt");
+    fs::create_directory_symlink(elsewhere.root(), data.root() / "notes/up");
+    fs::create_symlink("ok.txt", data.root() / "notes/also-ok.txt"); // stays inside
     const DataFolder folder(data.root());
+    EXPECT_EQ(folder.read("notes/also-ok.txt"), "hello");
     EXPECT_EQ(folder.read("notes/ok.txt"), "hello");
     EXPECT_EQ(folder.readHead("notes/ok.txt", 2), "he");
     EXPECT_EQ(folder.readHead("notes/ok.txt", 99), "hello");
@@ -48,7 +56,10 @@ TEST(DataFolderReader, ReadsInsideItsFolderAndRefusesEverythingElseSayingWhy) {
         {"/etc/passwd", Kind::BadPath, "path '/etc/passwd' must be relative to data/"},
         {"notes/sub/../../../secret", Kind::BadPath, "path 'notes/sub/../../../secret' leaves"},
         {"notes/gone.txt", Kind::Missing, "no file 'notes/gone.txt' in data/"},
-        {"notes", Kind::Missing, "no file 'notes' in data/"},
+        {"notes", Kind::Unreadable, "'notes' in data/ is a folder, not a file"},
+        {"outside.txt", Kind::BadPath, "path 'outside.txt' leaves data/ through a link"},
+        {"notes/up", Kind::Unreadable, "'notes/up' in data/ is a folder, not a file"},
+        {"notes/up/x.txt", Kind::BadPath, "path 'notes/up/x.txt' leaves data/ through a link"},
         {"big.bin", Kind::TooLarge, "'big.bin' in data/ is 67108865 bytes, over the limit"},
     };
     for (const auto& c : cases) {

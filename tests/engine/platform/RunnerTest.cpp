@@ -34,6 +34,26 @@ class SpaceCounter : public Component {
     static void describe(TypeBuilder<SpaceCounter>&) {}
 };
 
+/// Game-like code that goes wrong: logs an error or asks to quit once its time has come.
+class Trouble : public Component {
+  public:
+    float errorAt = -1;
+    float quitAt = -1;
+    void update() override {
+        const float t = world().time().time();
+        if (errorAt >= 0 && t >= errorAt) {
+            Log::error("trouble: something broke");
+            errorAt = -1;
+        }
+        if (quitAt >= 0 && t >= quitAt) {
+            world().requestQuit();
+        }
+    }
+    static void describe(TypeBuilder<Trouble>& t) {
+        t.field("errorAt", &Trouble::errorAt).field("quitAt", &Trouble::quitAt);
+    }
+};
+
 std::string readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream s;
@@ -46,6 +66,7 @@ class RunnerTest : public ::testing::Test {
     void SetUp() override {
         static const bool registered = [] {
             Registry::global().add<SpaceCounter>("SpaceCounter");
+            Registry::global().add<Trouble>("Trouble");
             return true;
         }();
         (void)registered;
@@ -87,6 +108,41 @@ TEST_F(RunnerTest, HeadlessScriptReachesGameCodeAndTheStoreIsReportedAndFlushed)
     EXPECT_EQ(r["prefs"], (nlohmann::json{{"jumps", 2}, {"went", "left"}}));
     EXPECT_EQ(r["input_script"]["finished"], true);
     EXPECT_EQ(Prefs(options.userDir).getInt("jumps"), 2) << "flushed when the run ended";
+}
+
+// The monkey's presses reach game code; a quit starts the game again; a log line of the
+// error level fails the run, with the figures in the report either way.
+TEST_F(RunnerTest, TheMonkeyPlaysThroughQuitsAndFailsOnAnErrorLine) {
+    const struct {
+        const char* trouble;
+        int code;
+        int restarts;
+    } cases[] = {{"{}", 0, 0}, {R"({"quitAt": 5})", 0, 5}, {R"({"errorAt": 20})", 5, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trouble);
+        nlohmann::json trouble = nlohmann::json::parse(c.trouble);
+        trouble["type"] = "Trouble";
+        data.write("scenes/counter.json",
+                   nlohmann::json{{"objects",
+                                   {{{"name", "Counter"},
+                                     {"components", {{{"type", "SpaceCounter"}}, trouble}}}}}}
+                       .dump());
+        fs::remove_all(options.userDir);
+        options.headless = true;
+        options.inputFile.clear();
+        options.monkeySeconds = 30;
+        options.seed = 3;
+        Runner runner;
+        ASSERT_EQ(runner.run(options), c.code);
+        const auto monkey = report()["monkey"];
+        EXPECT_GT(report()["frames"].get<int>(), 0);
+        EXPECT_GT(monkey["events"].get<int>(), 50) << "about six presses a second";
+        EXPECT_EQ(monkey["restarts"], c.restarts);
+        EXPECT_EQ(monkey["error_lines"], c.code == 5 ? 1 : 0);
+        EXPECT_EQ(monkey["passed"], c.code == 0);
+        EXPECT_GT(monkey["peak_mb"].get<double>(), 0);
+        EXPECT_GT(Prefs(options.userDir).getInt("jumps"), 0) << "space was pressed";
+    }
 }
 
 TEST_F(RunnerTest, ABadScriptStopsTheRunBeforeAnyFrame) {
@@ -268,8 +324,7 @@ TEST(RunOptionsTest, FrameRateAndTraceOptions) {
         const char* trace;
         const char* error;
     };
-    const char* fpsError =
-        "option --fps: expected a whole number of frames a second from 1 to 1000";
+    const char* fpsError = "option --fps: expected a whole number from 1 to 1000";
     const Case cases[] = {
         {{"--fps", "30", "--trace", "t.jsonl"}, 30, "t.jsonl", ""},
         {{"--fps", "1"}, 1, "", ""},
@@ -300,6 +355,59 @@ TEST(RunOptionsTest, FrameRateAndTraceOptions) {
             EXPECT_EQ(o.traceFile, c.trace);
         }
     }
+}
+
+// Every number of the command line: NaN, infinities, signs, fractions, trailing text and
+// values past the range are refused with the range in the message.
+TEST(RunOptionsTest, BadNumbersAreRefusedSayingWhatIsExpected) {
+    const std::string whole = "expected a whole number from ";
+    const std::string seconds = "expected seconds from 0 to 10000000, got '";
+    const struct {
+        const char* option;
+        std::vector<const char*> bad;
+        std::string expected;
+    } cases[] = {
+        {"--frames",
+         {"nan", "inf", "-1", "1.5", "1e3", "1000000001", "9e99", "12x", ""},
+         whole + "0 to 1000000000"},
+        {"--seconds", {"nan", "NAN", "inf", "-inf", "-0.5", "1e8", "1e999", "2s", ""}, seconds},
+        {"--monkey", {"nan", "infinity", "-1", "20000000"}, seconds},
+        {"--scene", {"nan", "-1", "2.5", "1001", "0x1", " 1"}, whole + "0 to 1000"},
+        {"--fps", {"nan", "inf", "0", "-60", "1001", "60.0"}, whole + "1 to 1000"},
+        {"--seed",
+         {"nan", "inf", "-1", "1.5", "18446744073709551616", "99999999999999999999"},
+         whole + "0 to 18446744073709551615"},
+        {"--window",
+         {"99999999999x1080", "1920x", "x1080", "1920x1080x", "-1920x1080", "319x180"},
+         "expected WIDTHxHEIGHT, from 320x180 to 16384x16384"},
+    };
+    for (const auto& c : cases) {
+        for (const char* value : c.bad) {
+            SCOPED_TRACE(std::string(c.option) + " '" + value + "'");
+            const char* argv[] = {"bladebow", "--headless", c.option, value};
+            RunOptions o;
+            std::string error;
+            EXPECT_FALSE(parseRunOptions(4, argv, o, error));
+            EXPECT_NE(error.find(std::string("option ") + c.option + ": " + c.expected),
+                      std::string::npos)
+                << error;
+        }
+    }
+    const char* good[] = {
+        "bladebow", "--headless", "--frames", "1000000000",           "--seconds", "0.25",
+        "--scene",  "12",         "--seed",   "18446744073709551615", "--monkey",  "120"};
+    RunOptions o;
+    std::string error;
+    ASSERT_TRUE(parseRunOptions(12, good, o, error)) << error;
+    EXPECT_EQ(o.frames, 1000000000L);
+    EXPECT_EQ(o.seconds, 0.25);
+    EXPECT_EQ(o.scene, 12);
+    EXPECT_EQ(o.seed, 18446744073709551615ull);
+    EXPECT_EQ(o.monkeySeconds, 120.0);
+    const char* windowed[] = {"bladebow", "--monkey", "5"};
+    RunOptions inWindow;
+    EXPECT_FALSE(parseRunOptions(3, windowed, inWindow, error));
+    EXPECT_NE(error.find("--monkey plays headless only"), std::string::npos) << error;
 }
 
 TEST(RunOptionsTest, ScriptUserFolderAndRecordingOptions) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +47,18 @@ std::vector<std::string> logLinesWith(const std::string& part) {
 std::string numbered(std::string prefix, unsigned long n) {
     prefix += std::to_string(n);
     return prefix;
+}
+
+// Files a writer left beside the store.
+std::vector<std::string> temporaryFiles(const fs::path& folder) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (entry.path().filename().string().starts_with("prefs.json.tmp")) {
+            found.push_back(entry.path().filename().string());
+        }
+    }
+    return found;
 }
 
 class PrefsTest : public ::testing::Test {
@@ -91,7 +104,7 @@ TEST_F(PrefsTest, ValuesSurviveAFlushAndAReload) {
     EXPECT_EQ(again.getString("empty", "fallback"), "");
     EXPECT_EQ(again.getString("odd"), "quote \" backslash \\ newline \n tab \t");
     EXPECT_EQ(again.getString("unicode"), unicode);
-    EXPECT_FALSE(fs::exists(dir() / "prefs.json.tmp")) << "the temporary file must be renamed";
+    EXPECT_TRUE(temporaryFiles(dir()).empty()) << "the temporary file must be renamed";
     EXPECT_TRUE(logLinesWith("prefs").empty());
 }
 
@@ -137,14 +150,8 @@ TEST_F(PrefsTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
         {"not JSON", "\x01\x02garbage\xff"},
         {"a list", "[1, 2, 3]"},
         {"values not an object", R"({"values": 3})"},
-        {"unknown type", R"({"values": {"a": {"bool": true}}})"},
-        {"int with a fraction", R"({"values": {"a": {"int": 1.5}}})"},
-        {"int out of range", R"({"values": {"a": {"int": 4294967296}}})"},
-        {"float out of range", R"({"values": {"a": {"float": 1e300}}})"},
-        {"string not a string", R"({"values": {"a": {"string": 12}}})"},
-        {"two types", R"({"values": {"a": {"int": 1, "float": 2}}})"},
-        {"bare value", R"({"values": {"a": 3}})"},
         {"future version", R"({"version": 2, "values": {}})"},
+        {"nested thousands deep", std::string(5000, '[') + std::string(5000, ']')},
     };
     for (const auto& [what, text] : cases) {
         SCOPED_TRACE(what);
@@ -162,6 +169,47 @@ TEST_F(PrefsTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find(file().string()), std::string::npos) << lines[0];
         EXPECT_NE(lines[0].find("prefs.json.damaged-1"), std::string::npos) << lines[0];
+    }
+}
+
+// The other entries load; the file stays for the next flush to rewrite, and a copy of it as
+// it was is kept aside.
+TEST_F(PrefsTest, ADamagedEntryCostsOnlyThatEntry) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"unknown type", R"({"bool": true})"},
+        {"int with a fraction", R"({"int": 1.5})"},
+        {"int out of range", R"({"int": 4294967296})"},
+        {"float out of range", R"({"float": 1e300})"},
+        {"string not a string", R"({"string": 12})"},
+        {"two types", R"({"int": 1, "float": 2})"},
+        {"bare value", "3"},
+        {"a list", "[[[[1]]]]"},
+    };
+    for (const auto& [what, entry] : cases) {
+        SCOPED_TRACE(what);
+        fs::remove_all(dir());
+        Log::clear();
+        const std::string text =
+            std::string(R"({"version": 1, "values": {"LevelStars_1": {"int": 3},
+            "broken": )") +
+            entry + R"(, "GameLanguage": {"string": "RU"}}})";
+        writeFile(file(), text);
+        {
+            Prefs prefs(dir());
+            EXPECT_EQ(prefs.size(), 2u);
+            EXPECT_EQ(prefs.getInt("LevelStars_1"), 3);
+            EXPECT_EQ(prefs.getString("GameLanguage"), "RU");
+            EXPECT_FALSE(prefs.hasKey("broken"));
+            EXPECT_EQ(readFile(dir() / "prefs.json.damaged-1"), text);
+            const auto lines = logLinesWith("damaged");
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find("key 'broken'"), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find("the other entries are kept"), std::string::npos) << lines[0];
+        }
+        Log::clear();
+        Prefs again(dir());
+        EXPECT_EQ(again.size(), 2u) << "closing rewrote the store without the bad entry";
+        EXPECT_TRUE(logLinesWith("damaged").empty());
     }
 }
 
@@ -217,6 +265,89 @@ TEST_F(PrefsTest, WriteFailureIsLoggedAndTheValuesStayInMemory) {
     const auto lines = logLinesWith("blocked");
     ASSERT_FALSE(lines.empty());
     Log::clear();
+}
+
+// Both copies of the game read the store; only the first writes it, and the second says so
+// once. When the first closes, the next copy owns the folder again.
+TEST_F(PrefsTest, ASecondCopyOfTheGameRunsWithSavingOffAndSaysSo) {
+    auto first = std::make_unique<Prefs>(dir());
+    first->setInt("LevelStars_2", 2);
+    ASSERT_TRUE(first->flush());
+    EXPECT_TRUE(first->saving());
+    EXPECT_EQ(first->takeNotice(), Prefs::Notice::None);
+    {
+        Prefs second(dir());
+        EXPECT_FALSE(second.saving());
+        EXPECT_EQ(second.getInt("LevelStars_2"), 2) << "the second copy still reads the store";
+        EXPECT_EQ(second.takeNotice(), Prefs::Notice::SavingOff);
+        EXPECT_EQ(second.takeNotice(), Prefs::Notice::None) << "told once";
+        ASSERT_EQ(logLinesWith("runs with saving off").size(), 1u);
+        second.setInt("LevelStars_2", 0);
+        EXPECT_FALSE(second.flush()) << "never reported as saved";
+    }
+    EXPECT_EQ(Prefs::lockName, std::string("prefs.lock"));
+    first->setInt("LevelStars_3", 1);
+    ASSERT_TRUE(first->flush());
+    first.reset();
+    Prefs third(dir());
+    EXPECT_TRUE(third.saving());
+    EXPECT_EQ(third.getInt("LevelStars_2"), 2) << "the second copy changed nothing on disk";
+    EXPECT_EQ(third.getInt("LevelStars_3"), 1);
+}
+
+// A disk that fills up mid-write (a file size limit stands in for it): the old file stays as
+// it was, the player is told once, and the next save after space came back writes it all.
+TEST_F(PrefsTest, AFailedWriteKeepsTheOldFileIsToldOnceAndIsRetried) {
+    Prefs prefs(dir());
+    prefs.setString("GameLanguage", "EN");
+    ASSERT_TRUE(prefs.flush());
+    const std::string before = readFile(file());
+
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    prefs.setString("GameLanguage", std::string(200, 'x'));
+    const bool firstTry = prefs.flush();
+    prefs.setInt("LevelStars_1", 3);
+    const bool secondTry = prefs.flush();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(firstTry);
+    EXPECT_FALSE(secondTry);
+    EXPECT_EQ(readFile(file()), before) << "the old file is intact";
+    EXPECT_TRUE(temporaryFiles(dir()).empty()) << "the half-written file is gone";
+    EXPECT_EQ(prefs.takeNotice(), Prefs::Notice::SaveFailed);
+    EXPECT_EQ(prefs.takeNotice(), Prefs::Notice::None);
+    const auto lines = logLinesWith("the next save tries again");
+    ASSERT_EQ(lines.size(), 1u) << "logged once, not at every save";
+    EXPECT_NE(lines[0].find("File too large"), std::string::npos) << lines[0];
+    EXPECT_TRUE(prefs.hasUnsavedChanges());
+
+    ASSERT_TRUE(prefs.flush()) << "retried once space came back";
+    EXPECT_EQ(logLinesWith("again").size(), 2u);
+    Prefs reread(dir());
+    EXPECT_EQ(reread.getString("GameLanguage"), std::string(200, 'x'));
+    EXPECT_EQ(reread.getInt("LevelStars_1"), 3);
+}
+
+TEST_F(PrefsTest, TextsAndKeysThatAreNotUtf8AreRefusedWhenSet) {
+    const char* bad[] = {"\xff", "ab\xc3", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80"};
+    Prefs prefs(dir());
+    for (const char* text : bad) {
+        SCOPED_TRACE(text);
+        prefs.setString("GameLanguage", text);
+        prefs.setInt(text, 1);
+        EXPECT_FALSE(prefs.hasKey("GameLanguage"));
+        EXPECT_FALSE(prefs.hasKey(text));
+    }
+    EXPECT_EQ(logLinesWith("not valid UTF-8").size(), 2 * std::size(bad));
+    prefs.setString("GameLanguage", "Azərbaycan \xf0\x9f\x8e\xae");
+    EXPECT_TRUE(prefs.flush());
+    EXPECT_EQ(Prefs(dir()).getString("GameLanguage"), "Azərbaycan \xf0\x9f\x8e\xae");
 }
 
 TEST_F(PrefsTest, NumbersTheFileCannotHoldAreRefused) {
@@ -315,7 +446,7 @@ TEST_F(PrefsTest, KilledDuringFlushTheFileHoldsOneCompleteSet) {
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status));
-        if (fs::exists(dir() / "prefs.json.tmp")) {
+        if (!temporaryFiles(dir()).empty()) {
             ++killedMidWrite;
         }
 
