@@ -26,6 +26,9 @@ class EventSystem : public Component {
 
     /// The event system in charge, or null.
     static EventSystem* current(const World& world);
+    /// Makes `object` the selection of the event system on `holder`; nothing when either is
+    /// missing, so a scene without one of them just keeps its selection.
+    static void select(GameObject* holder, GameObject* object);
 
     static void describe(TypeBuilder<EventSystem>& t);
 

@@ -104,13 +104,7 @@ void FinishLevelScript::FinishGame() {
     if (finishmenu) {
         finishmenu->setActive(true);
     }
-    GameObject* events = world().find("EventSystem");
-    GameObject* next = world().find("Button_NextLevel");
-    if (events != nullptr && next != nullptr) {
-        if (auto* system = events->getComponent<EventSystem>()) {
-            system->setSelected(next);
-        }
-    }
+    EventSystem::select(world().find("EventSystem"), world().find("Button_NextLevel"));
     FormText_CountCoins();
     SetStars();
     SaveLevelsAndStat();

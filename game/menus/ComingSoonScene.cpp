@@ -18,12 +18,7 @@ void ComingSoonScene::describe(TypeBuilder<ComingSoonScene>& t) {
 }
 
 void ComingSoonScene::onStart() {
-    GameObject* events = world().find("EventSystem");
-    if (events != nullptr && firstSelected) {
-        if (auto* system = events->getComponent<EventSystem>()) {
-            system->setSelected(firstSelected.get());
-        }
-    }
+    EventSystem::select(world().find("EventSystem"), firstSelected.get());
 }
 
 void ComingSoonScene::update() {

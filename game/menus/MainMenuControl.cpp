@@ -106,12 +106,7 @@ std::string_view MainMenuControl::view() const {
 }
 
 void MainMenuControl::select(GameObject* object) {
-    if (object == nullptr || !myEventSystem) {
-        return;
-    }
-    if (auto* system = myEventSystem->getComponent<EventSystem>()) {
-        system->setSelected(object);
-    }
+    EventSystem::select(myEventSystem.get(), object);
 }
 
 void MainMenuControl::open(const char* parameter, const char* state, const char* tag,

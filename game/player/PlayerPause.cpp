@@ -12,19 +12,13 @@ void PlayerController::OpenPauseMenu() {
     pauseChangedFrame = world().time().frameCount();
     TimeControlClass::Pause(world());
     world().time().setTimeScale(0);
-    GameObject* events = world().find("EventSystem");
     if (Button_PauseGame) {
         Button_PauseGame->setInteractable(false);
     }
     if (pausemenu) {
         pausemenu->setActive(true);
     }
-    GameObject* resume = world().find("Button_Resume");
-    if (events != nullptr && resume != nullptr) {
-        if (auto* system = events->getComponent<EventSystem>()) {
-            system->setSelected(resume);
-        }
-    }
+    EventSystem::select(world().find("EventSystem"), world().find("Button_Resume"));
 }
 
 void PlayerController::ResumeGame() {
