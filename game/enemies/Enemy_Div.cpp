@@ -176,14 +176,10 @@ void Enemy_Div::PlayCharacters() {
 
 void Enemy_Div::playSound(const Asset<AudioClip>& clip, float minVolume, float maxVolume,
                           float minPitch, float maxPitch) {
-    AudioSource* source = aud.get();
-    if (source == nullptr) {
-        return;
+    if (AudioSource* source = aud.get()) {
+        source->setClip(clip);
+        playVaried(source, minVolume, maxVolume, minPitch, maxPitch);
     }
-    source->setClip(clip);
-    source->setVolume(world().random().range(minVolume, maxVolume));
-    source->setPitch(world().random().range(minPitch, maxPitch));
-    source->play();
 }
 
 void Enemy_Div::PlaySound_LegHit() {

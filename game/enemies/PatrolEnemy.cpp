@@ -174,11 +174,16 @@ Collider* PatrolEnemy::heroOnSegment(Vec2 from, Vec2 to) {
 }
 
 void PatrolEnemy::playStep(AudioSource* source) {
+    playVaried(source, 0.3f, 0.6f, 0.5f, 1.2f);
+}
+
+void PatrolEnemy::playVaried(AudioSource* source, float minVolume, float maxVolume, float minPitch,
+                             float maxPitch) {
     if (source == nullptr) {
         return;
     }
-    source->setVolume(world().random().range(0.3f, 0.6f));
-    source->setPitch(world().random().range(0.5f, 1.2f));
+    source->setVolume(world().random().range(minVolume, maxVolume));
+    source->setPitch(world().random().range(minPitch, maxPitch));
     source->play();
 }
 

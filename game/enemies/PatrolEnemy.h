@@ -63,6 +63,9 @@ class PatrolEnemy : public Enemy_Class, public SelfCheck {
     Collider* heroOnSegment(Vec2 from, Vec2 to);
     /// A footstep on `source` at a random volume and pitch.
     void playStep(AudioSource* source);
+    /// Plays `source` at a volume and then a pitch drawn from the ranges; nothing without it.
+    void playVaried(AudioSource* source, float minVolume, float maxVolume, float minPitch,
+                    float maxPitch);
     /// A required point (reach, sight, bow tip) that the scene must set.
     static void needPoint(const Ref<GameObject>& point, const char* field,
                           std::vector<FieldProblem>& problems);
