@@ -9,7 +9,7 @@
 #include "game/enemies/Enemy_Div.h"
 #include "game/level/FinishLevelScript.h"
 #include "game/player/PlayerController.h"
-#include "tests/support/GameWorld.h"
+#include "tests/support/EnemyField.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -19,28 +19,11 @@
 namespace bb::test {
 namespace {
 
-/// Flat ground with its top at y 0 from x -60 to 60, the shared sound player, and the boss of
-/// the game's template at x 0, facing right (its reach ends 2.2 ahead, its rear sight line
-/// runs from 0.7 to 6 behind).
-struct Arena {
-    Arena() {
-        game.ground(-60, 60, 0);
-        game.world.instantiate(TemplateRef{"SoundControl"}, {});
-    }
+/// The field of the enemy tests with the boss of the game's template at x 0, facing right (its
+/// reach ends 2.2 ahead, its rear sight line runs from 0.7 to 6 behind).
+struct Arena : EnemyField {
     Enemy_Div& boss(const std::vector<float>& waypoints, int selection = 0) {
-        Ref<GameObject> object = game.world.instantiate(TemplateRef{"Enemy_Div"}, {0, 0, 0});
-        auto* div = object->getComponent<Enemy_Div>();
-        for (float at : waypoints) {
-            GameObject& point = game.world.createObject("Waypoint");
-            point.transform().localPosition = {at, 0, 0};
-            div->points.emplace_back(&point);
-        }
-        div->pointSelection = selection;
-        return *div;
-    }
-    PlayerController& hero(float x) {
-        return *game.world.instantiate(TemplateRef{"Hero"}, {x, 0, 0})
-                    ->getComponent<PlayerController>();
+        return static_cast<Enemy_Div&>(place("Enemy_Div", 0, waypoints, selection));
     }
     /// Something on the hero's layer that is not the hero: the boss's sight and reach see it,
     /// the zones do not.
@@ -51,11 +34,7 @@ struct Arena {
         d.addComponent<BoxCollider>()->setSize({0.9f, 2});
         return d;
     }
-    void seconds(float s) { game.frames(static_cast<int>(std::lround(s * 60))); }
-    static float x(const Component& c) { return c.transform().position().x; }
     static bool facesRight(const Component& c) { return c.transform().localScale.x > 0; }
-
-    GameWorld game;
 };
 
 // ---- sight, reach and turning ----

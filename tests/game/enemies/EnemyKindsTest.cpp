@@ -10,7 +10,7 @@
 #include "game/enemies/Enemy_Swordman.h"
 #include "game/enemies/ProjectileController_Enemy.h"
 #include "game/player/PlayerController.h"
-#include "tests/support/GameWorld.h"
+#include "tests/support/EnemyField.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,40 +29,11 @@ const Kind kinds[] = {{"Enemy_Swordman", 4.5f, 6, GameplayBalance::Health_Enemy_
                       {"Enemy_Archer", 4.5f, 6, GameplayBalance::Health_Enemy_Archerman},
                       {"Enemy_Snake", 4, 6, GameplayBalance::Health_Snake}};
 
-/// Flat ground with its top at y 0 from x -60 to 60, and the shared sound player.
-struct Field {
-    Field() {
-        game.ground(-60, 60, 0);
-        game.world.instantiate(TemplateRef{"SoundControl"}, {});
-    }
-    /// An enemy of the game's template at x, walking waypoints at the given x (on the ground).
-    PatrolEnemy& place(const char* kind, float x, const std::vector<float>& waypoints,
-                       int selection = 0) {
-        Ref<GameObject> object = game.world.instantiate(TemplateRef{kind}, {x, 0, 0});
-        auto* enemy = object->getComponent<PatrolEnemy>();
-        for (float at : waypoints) {
-            GameObject& point = game.world.createObject("Waypoint");
-            point.transform().localPosition = {at, 0, 0};
-            enemy->points.emplace_back(&point);
-        }
-        enemy->pointSelection = selection;
-        return *enemy;
-    }
-    PlayerController& hero(float x) {
-        return *game.world.instantiate(TemplateRef{"Hero"}, {x, 0, 0})
-                    ->getComponent<PlayerController>();
-    }
-    void seconds(float s) { game.frames(static_cast<int>(std::lround(s * 60))); }
-    float x(const Component& c) const { return c.transform().position().x; }
-
-    GameWorld game;
-};
-
 // ---- patrol: waypoints, turns, speed, pause ----
 
 TEST(EnemyPatrol, WalksItsWaypointsInOrderWrapsAndTurnsAtEveryOne) {
     for (const Kind& kind : kinds) {
-        Field f;
+        EnemyField f;
         PatrolEnemy& e = f.place(kind.name, 0, {3, -2, 1});
         f.game.step(); // starts
         const float facing = e.transform().localScale.x;
@@ -100,7 +71,7 @@ TEST(EnemyPatrol, WalksItsWaypointsInOrderWrapsAndTurnsAtEveryOne) {
 
 TEST(EnemyPatrol, PauseStopsItAndResumeWalksAtTheSpeedItDrew) {
     for (const Kind& kind : kinds) {
-        Field f;
+        EnemyField f;
         PatrolEnemy& e = f.place(kind.name, 0, {30});
         f.game.step();
         float at = f.x(e);
@@ -120,7 +91,7 @@ TEST(EnemyPatrol, PauseStopsItAndResumeWalksAtTheSpeedItDrew) {
 
 TEST(EnemyPatrol, ALoneWaypointTurnsItOnceAndThenItStands) {
     for (const Kind& kind : kinds) {
-        Field f;
+        EnemyField f;
         PatrolEnemy& e = f.place(kind.name, 0, {1});
         const float facing = e.transform().localScale.x;
         f.seconds(0.5f);
@@ -138,7 +109,7 @@ TEST(EnemyPatrol, ALoneWaypointTurnsItOnceAndThenItStands) {
 
 TEST(EnemyDeath, AHitToExactlyZeroKillsItStopsItAndItGoesFourSecondsLater) {
     for (const Kind& kind : kinds) {
-        Field f;
+        EnemyField f;
         PatrolEnemy& e = f.place(kind.name, 0, {30});
         f.game.step();
         EXPECT_FLOAT_EQ(e.health, kind.health) << kind.name;
@@ -176,7 +147,7 @@ struct Strike {
 TEST(EnemySwordsman, StrikesTheHeroInReachOnlyAndDoesNotTurnToOneBehind) {
     const Strike cases[] = {{"in reach", 1.3f, 2}, {"behind", -1.3f, 0}, {"beyond", 3.0f, 0}};
     for (const Strike& c : cases) {
-        Field f;
+        EnemyField f;
         PlayerController& hero = f.hero(c.heroX);
         PatrolEnemy& e = f.place("Enemy_Swordman", 0, {0.5f});
         f.game.step();
@@ -192,7 +163,7 @@ TEST(EnemySwordsman, StrikesTheHeroInReachOnlyAndDoesNotTurnToOneBehind) {
 }
 
 TEST(EnemySwordsman, AStrikeWhoseHeroHasLeftReachOnlySounds) {
-    Field f;
+    EnemyField f;
     PlayerController& hero = f.hero(5);
     auto& e = static_cast<Enemy_Swordman&>(f.place("Enemy_Swordman", 0, {0.5f}));
     f.game.step();
@@ -206,12 +177,12 @@ TEST(EnemySwordsman, AStrikeWhoseHeroHasLeftReachOnlySounds) {
 
 // ---- the archer and its arrow ----
 
-std::vector<ProjectileController_Enemy*> arrows(Field& f) {
+std::vector<ProjectileController_Enemy*> arrows(EnemyField& f) {
     return f.game.world.findObjectsOfType<ProjectileController_Enemy>();
 }
 
 TEST(EnemyArcher, ShootsTheHeroOnItsSightLineAndTheArrowHurtsOnce) {
-    Field f;
+    EnemyField f;
     PlayerController& hero = f.hero(-6);
     PatrolEnemy& e = f.place("Enemy_Archer", 0, {0.5f});
     f.game.step();
@@ -236,7 +207,7 @@ TEST(EnemyArcher, FacingPicksTheArrowAndTheBowSoundAloneShootsNothing) {
         float flight; // sign of the arrow's x velocity
     };
     for (const Case c : {Case{0.95f, -1}, Case{-0.95f, 1}, Case{0, 1}}) {
-        Field f;
+        EnemyField f;
         auto& e = static_cast<Enemy_Archer&>(f.place("Enemy_Archer", 0, {0.5f}));
         f.game.step();
         e.MakeSound_Arrow();
@@ -257,7 +228,7 @@ TEST(EnemyArcher, FacingPicksTheArrowAndTheBowSoundAloneShootsNothing) {
 }
 
 TEST(EnemyArrow, FliesThroughAllButTheHeroAndGoesAfterFiveSeconds) {
-    Field f;
+    EnemyField f;
     PlayerController& hero = f.hero(-20);
     GameObject& other = f.game.world.createObject("Other");
     other.setTag("Enemy");
@@ -280,7 +251,7 @@ TEST(EnemyArrow, FliesThroughAllButTheHeroAndGoesAfterFiveSeconds) {
 }
 
 TEST(EnemyArrow, HurtsTheHeroAfterItsArcherHasGone) {
-    Field f;
+    EnemyField f;
     PlayerController& hero = f.hero(-6);
     auto& e = static_cast<Enemy_Archer&>(f.place("Enemy_Archer", 0, {0.5f}));
     f.game.step();
@@ -296,7 +267,7 @@ TEST(EnemyArrow, HurtsTheHeroAfterItsArcherHasGone) {
 
 /// A snake paused at x 0 and the hero at `heroX`; returns the seconds of each bite.
 struct Bites {
-    Field f;
+    EnemyField f;
     PlayerController* hero = nullptr;
     Enemy_Snake* snake = nullptr;
     std::vector<float> at;
