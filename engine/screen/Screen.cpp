@@ -135,6 +135,14 @@ bool Screen::orientationReachesThePlatform() {
 #endif
 }
 
+bool Screen::quitReachesThePlatform() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return true;
+#endif
+}
+
 void Screen::applyHint() const {
     if (orientationReachesThePlatform()) {
         SDL_SetHint(SDL_HINT_ORIENTATIONS, orientationHint().c_str());

@@ -63,6 +63,9 @@ class Screen : public EngineModule {
 
     /// Ends the application after this frame.
     void quit();
+    /// Whether quitting closes anything the player can see go: false in a web page, which
+    /// cannot close its own tab and would be left showing the last frame.
+    static bool quitReachesThePlatform();
 
     /// Opens an http or https address in the browser. Any other address is refused with a log
     /// line naming it; without a window the address is only logged. True when it was handed

@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/screen/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Slider.h"
@@ -70,6 +71,9 @@ void MainMenuControl::onCreate() {
     }
     SetActiveElementsOfMenu("Buttons_MainMenu");
     setActive(eraseconfirm.get(), false);
+    if (!Screen::quitReachesThePlatform()) {
+        setActive(world().find("Button_Quit"), false);
+    }
 }
 
 void MainMenuControl::onStart() {
