@@ -120,10 +120,13 @@ class UiTest : public ::testing::Test {
     UiModule* ui_ = nullptr;
 };
 
+// Lists of objects are vectors: a braced list holding one Json value is an array to one
+// compiler and a copy of that value to another.
+
 /// A widget object for scene text: a UiRect at a reference position and size, plus
 /// components and children.
 inline Json widget(const std::string& name, Vec2 position, Vec2 size,
-                   Json components = Json::array(), Json children = Json::array()) {
+                   std::vector<Json> components = {}, const std::vector<Json>& children = {}) {
     Json rect = {{"type", "UiRect"},
                  {"anchoredPosition", {position.x, position.y}},
                  {"sizeDelta", {size.x, size.y}}};
@@ -136,13 +139,13 @@ inline Json widget(const std::string& name, Vec2 position, Vec2 size,
 }
 
 /// A canvas root holding the given objects.
-inline Json canvas(const std::string& name, Json children, int sortOrder = 0) {
+inline Json canvas(const std::string& name, const std::vector<Json>& children, int sortOrder = 0) {
     return {{"name", name},
             {"components", {{{"type", "Canvas"}, {"sortOrder", sortOrder}}}},
             {"children", children}};
 }
 
-inline std::string sceneOf(Json roots) {
+inline std::string sceneOf(const std::vector<Json>& roots) {
     return Json{{"objects", roots}}.dump();
 }
 
