@@ -1,5 +1,7 @@
 #include "engine/core/Random.h"
 
+#include "engine/core/UniformDraws.h"
+
 #include <algorithm>
 
 namespace bb {
@@ -10,14 +12,16 @@ int Random::range(int a, int b) {
     }
     const int lo = std::min(a, b);
     const int hi = std::max(a, b);
-    return std::uniform_int_distribution<int>(lo, hi - 1)(engine_);
+    const auto span = static_cast<std::uint32_t>(std::int64_t{hi} - lo);
+    return static_cast<int>(lo + std::int64_t{uniform::below(engine_, span)});
 }
 
 float Random::range(float a, float b) {
     const float lo = std::min(a, b);
     const float hi = std::max(a, b);
     // Draw over the closed interval: nextafter lets the top bound itself come out.
-    return std::uniform_real_distribution<float>(lo, std::nextafter(hi, hi + 1.0f))(engine_);
+    const float top = std::nextafter(hi, hi + 1.0f);
+    return uniform::unit(engine_) * (top - lo) + lo;
 }
 
 } // namespace bb

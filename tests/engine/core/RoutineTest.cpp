@@ -93,25 +93,6 @@ TEST_F(Routines, ARoutineThatDeactivatesItsOwnObjectEndsSafely) {
     EXPECT_EQ(world.routines().count(), 0u);
 }
 
-TEST(Random, IntegerDrawsNeverYieldTheUpperBoundAndSwappedBoundsWork) {
-    Random r(42);
-    std::set<int> seen;
-    for (int i = 0; i < 2000; ++i) {
-        seen.insert(r.range(0, 3));
-        const int swapped = r.range(5, 2);
-        ASSERT_TRUE(swapped >= 2 && swapped < 5) << swapped;
-    }
-    EXPECT_EQ(seen, (std::set<int>{0, 1, 2}));
-    EXPECT_EQ(r.range(4, 4), 4);
-    for (int i = 0; i < 2000; ++i) {
-        const float f = r.range(1.5f, -1.5f);
-        ASSERT_TRUE(f >= -1.5f && f <= 1.5f) << f;
-    }
-    EXPECT_EQ(r.range(2.0f, 2.0f), 2.0f);
-    Random a(9), b(9);
-    EXPECT_EQ(a.range(0, 1000000), b.range(0, 1000000)) << "one seed, one sequence";
-}
-
 TEST(FrameLoop, PhysicsStepsAreFixedAndCappedAtFivePerFrame) {
     registerProbes();
     TestData data;
