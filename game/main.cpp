@@ -39,7 +39,10 @@ int main(int argc, char** argv) {
     bb::addTerrainReport(runner);
     bb::addBossReport(runner);
     bb::Reset::developmentKeys = bb::Reset::developmentKeys || options.devKeys;
-    runner.setWorldSetup(
-        [](bb::World& world, const bb::RunOptions&) { bb::addLevelSceneLoader(world); });
+    runner.setWorldSetup([](bb::World& world, const bb::RunOptions&) {
+        bb::addLevelSceneLoader(world);
+        // A scene whose data still downloads (in a browser) shows the level loading screen.
+        world.setDataWaitScreen(bb::TemplateRef{"Loading_UI"});
+    });
     return runner.run(options);
 }

@@ -509,6 +509,19 @@ bool World::loadScene(int index, std::string& error) {
     return true;
 }
 
+bool World::sceneDataComing(int index) const {
+    return sceneDataCheck_ &&
+           sceneDataCheck_(buildList_.at(static_cast<std::size_t>(index))) == SceneData::Coming;
+}
+
+bool World::startScene(int index, std::string& error) {
+    if (index >= 0 && index < sceneCount() && sceneDataComing(index)) {
+        requestScene(index);
+        return true;
+    }
+    return loadScene(index, error);
+}
+
 void World::requestScene(int index) {
     lastRequest_ = index;
     if (index < 0 || index >= sceneCount()) {
@@ -519,15 +532,34 @@ void World::requestScene(int index) {
     pendingScene_ = index;
 }
 
-void World::applyPendingScene() {
+bool World::applyPendingScene() {
     if (!pendingScene_) {
-        return;
+        return true;
     }
     const int index = *pendingScene_;
+    if (sceneDataComing(index)) {
+        return false;
+    }
     pendingScene_.reset();
     std::string error;
     if (!loadScene(index, error)) {
         Log::line(error);
+    }
+    return true;
+}
+
+void World::runWaitingFrame(float unscaledSeconds) {
+    // A long wait between two frames (a tab in the background) must not jump animations.
+    constexpr float longestStep = 0.1f;
+    if (!dataWaitScreen_.empty() && find(dataWaitScreen_.name) == nullptr) {
+        instantiate(dataWaitScreen_, {});
+    }
+    runPendingStarts();
+    for (auto& m : modules_) {
+        m->animate(std::min(unscaledSeconds, longestStep));
+    }
+    for (auto& m : modules_) {
+        m->draw(time_.interpolation());
     }
 }
 
@@ -559,9 +591,12 @@ void World::callHook(HookList& list) {
 // pause), then user-interface events, the every-frame hooks, timed routines that are due,
 // animators and the events of their clips, the late hooks, the camera, drawing, and last the
 // destructions deferred to the frame's end. A scene requested during the frame replaces the
-// current one at the start of the next.
+// current one at the start of the next, or once its data has come.
 void World::runFrame(float unscaledSeconds) {
-    applyPendingScene();
+    if (!applyPendingScene()) {
+        runWaitingFrame(unscaledSeconds);
+        return;
+    }
     for (auto& m : modules_) {
         m->beginFrame();
     }

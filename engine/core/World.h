@@ -27,6 +27,10 @@ class World;
 /// the whole file has loaded. Throws DataError with a message naming file, object and field.
 using SceneFileLoader = std::function<void(World&, const std::string& file)>;
 
+/// Whether the files a scene file needs are on hand, or still downloading.
+enum class SceneData { Ready, Coming };
+using SceneDataCheck = std::function<SceneData(const std::string& file)>;
+
 /// All live scene objects, their lifecycle, searches, scenes and the frame loop.
 class World {
   public:
@@ -80,10 +84,19 @@ class World {
     std::optional<int> lastSceneRequest() const { return lastRequest_; }
     /// Replaces the scene now (start-up, tests). On failure nothing changes.
     bool loadScene(int index, std::string& error);
+    /// The first scene of a run: built now, or requested when its data is still coming.
+    bool startScene(int index, std::string& error);
     bool loadSceneFile(const std::string& file, std::string& error);
     void addSceneLoader(std::string extension, SceneFileLoader loader);
     /// Runs before every scene file is built (work that can start ahead, such as decoding).
     void addScenePreparer(SceneFileLoader preparer);
+    /// Asked before a requested scene is built. While it answers Coming the request waits,
+    /// and frames run no game code and let no game time pass: they start, animate and draw
+    /// what there is, so a loading screen keeps moving.
+    void setSceneDataCheck(SceneDataCheck check) { sceneDataCheck_ = std::move(check); }
+    /// Shown over the scene while a requested one waits for its data, unless an object of its
+    /// name (the game's own loading screen) is there already.
+    void setDataWaitScreen(TemplateRef screen) { dataWaitScreen_ = std::move(screen); }
 
     // The frame loop.
     /// One frame of the loop; its order is told at the definition.
@@ -138,7 +151,10 @@ class World {
     void destroyComponentNow(Component& c);
     void destroySceneObjects(const std::unordered_set<const GameObject*>& keep);
     void processDestroyQueue();
-    void applyPendingScene();
+    /// False while the requested scene's data is still coming.
+    bool applyPendingScene();
+    bool sceneDataComing(int index) const;
+    void runWaitingFrame(float unscaledSeconds);
     bool buildScene(const std::string& file, std::string& error);
     /// The components that override one per-frame hook, in creation order.
     struct HookList {
@@ -175,6 +191,8 @@ class World {
     std::vector<std::string> buildList_;
     std::unordered_map<std::string, SceneFileLoader> sceneLoaders_;
     std::vector<SceneFileLoader> scenePreparers_;
+    SceneDataCheck sceneDataCheck_;
+    TemplateRef dataWaitScreen_;
     int activeScene_ = -1;
     int scenesBuilt_ = 0;
     std::optional<int> pendingScene_;

@@ -232,7 +232,7 @@ bool Runner::startWorld(World& world, const RunOptions& options, Window* window,
         setup_(world, options);
     }
     std::string error;
-    if (!world.loadBuildList(error) || !world.loadScene(options.scene, error)) {
+    if (!world.loadBuildList(error) || !world.startScene(options.scene, error)) {
         Log::line(error);
         return false;
     }

@@ -160,6 +160,80 @@ TEST_F(Lifecycle, SurvivorsKeepRunningAcrossASceneLoadAndTheRestIsReplacedNextFr
     EXPECT_EQ(world.lastSceneRequest(), 7);
 }
 
+/// Counts the frame stages a waiting frame still runs.
+struct StageCount : EngineModule {
+    int animated = 0;
+    int drawn = 0;
+    int begun = 0;
+    void beginFrame() override { ++begun; }
+    void animate(float) override { ++animated; }
+    void draw(float) override { ++drawn; }
+};
+
+class SceneDataWait : public Lifecycle {
+  protected:
+    void SetUp() override {
+        Lifecycle::SetUp();
+        data.write(
+            "one.json",
+            R"({"objects": [{"name": "Old", "components": [{"type": "Probe", "label": "old"}]}]})");
+        data.write(
+            "two.json",
+            R"({"objects": [{"name": "New", "components": [{"type": "Probe", "label": "new"}]}]})");
+        data.write("scenes.json", R"({"scenes": ["one.json", "two.json"]})");
+        world.addModule(std::unique_ptr<EngineModule>(stages));
+        std::string error;
+        ASSERT_TRUE(world.loadBuildList(error)) << error;
+        world.setSceneDataCheck([this](const std::string& file) {
+            return arrived || file != "two.json" ? SceneData::Ready : SceneData::Coming;
+        });
+        world.setDataWaitScreen({"Spawned"});
+    }
+    World world{data.root()};
+    StageCount* stages = new StageCount;
+    bool arrived = false;
+};
+
+TEST_F(SceneDataWait, ARequestedSceneWaitsForItsDataWhileFramesOnlyStartAnimateAndDraw) {
+    std::string error;
+    ASSERT_TRUE(world.startScene(0, error)) << error;
+    world.runFrame(frame60);
+    world.requestScene(1);
+    world.instantiate({"Spawned"}, {}); // the game's own wait screen: no second one is made
+    journal().clear();
+    const double before = world.time().unscaledTime();
+    const int begun = stages->begun;
+    for (int i = 0; i < 3; ++i) {
+        world.runFrame(frame60);
+    }
+    EXPECT_EQ(world.activeSceneIndex(), 0);
+    EXPECT_EQ(world.time().unscaledTime(), before) << "no game time passes while waiting";
+    EXPECT_EQ(journal(), (std::vector<std::string>{"start spawned", "start spawned-child"}));
+    EXPECT_EQ(stages->begun, begun);
+    EXPECT_EQ(stages->animated, 4);
+    EXPECT_EQ(stages->drawn, 4);
+    arrived = true;
+    world.runFrame(frame60);
+    EXPECT_EQ(world.activeSceneIndex(), 1);
+    EXPECT_NE(world.find("New"), nullptr);
+    EXPECT_GT(world.time().unscaledTime(), before);
+}
+
+TEST_F(SceneDataWait, AFirstSceneWhoseDataIsComingShowsTheWaitScreenUntilItIsBuilt) {
+    std::string error;
+    ASSERT_TRUE(world.startScene(1, error)) << error;
+    world.runFrame(frame60);
+    world.runFrame(frame60);
+    EXPECT_EQ(world.activeSceneIndex(), -1);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"create spawned", "create spawned-child",
+                                                   "start spawned", "start spawned-child"}));
+    arrived = true;
+    world.runFrame(frame60);
+    EXPECT_EQ(world.activeSceneIndex(), 1);
+    EXPECT_NE(world.find("New"), nullptr);
+    EXPECT_EQ(world.find("Spawned"), nullptr) << "the wait screen goes with the scene it covered";
+}
+
 TEST_F(Lifecycle, SearchesSeeActiveObjectsOnlyByNameTagAndType) {
     World world(data.root());
     GameObject& a = world.createObject("Twin");
