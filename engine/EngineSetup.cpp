@@ -12,6 +12,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/AppEvents.h"
+#include "engine/platform/DataPackages.h"
 #include "engine/platform/Runner.h"
 #include "engine/platform/Window.h"
 #include "engine/prefs/Prefs.h"
@@ -64,6 +65,7 @@ void installEngineModules(World& world, const RunOptions& options, Window* windo
     world.addSceneLoader(".tmj",
                          [](World& w, const std::string& file) { loadTiledScene(w, file); });
     world.addScenePreparer(prefetchSceneSounds);
+    installDataPackages(world);
     world.addModule(std::make_unique<Prefs>(userFolder(options)));
     world.addModule(std::make_unique<AppEvents>(&world));
     world.addModule(std::make_unique<Screen>(world, userFolder(options), window != nullptr));

@@ -387,9 +387,12 @@ int Runner::runWindowed(const RunOptions& options) {
         Log::line(error);
         return 4;
     }
+#ifndef __EMSCRIPTEN__
+    // A page's icon is the one its HTML names.
     if (!options.iconFile.empty()) {
         window.setIcon(std::filesystem::path(options.dataDir) / options.iconFile);
     }
+#endif
     World& world = run->world.emplace(options.dataDir, options.seed);
     if (!startWorld(world, options, &window, options.inputFile.empty() ? nullptr : &run->script)) {
         writeReport(world, options, 0);
