@@ -81,6 +81,8 @@ class World {
     /// Replaces the scene at the start of the next frame. An index outside the build list is
     /// refused with a log line.
     void requestScene(int index);
+    /// Whether a requested scene has yet to replace the current one.
+    bool sceneRequested() const { return pendingScene_.has_value(); }
     std::optional<int> lastSceneRequest() const { return lastRequest_; }
     /// Replaces the scene now (start-up, tests). On failure nothing changes.
     bool loadScene(int index, std::string& error);

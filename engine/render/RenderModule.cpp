@@ -499,7 +499,9 @@ void RenderModule::draw(float interpolation) {
         return;
     }
     if (camera == nullptr) {
-        if (!reportedNoCamera_) {
+        // Before the first scene, its data still coming, there is no camera to miss.
+        const bool firstSceneComing = world_.activeSceneIndex() < 0 && world_.sceneRequested();
+        if (!reportedNoCamera_ && !firstSceneComing) {
             reportedNoCamera_ = true;
             Log::line("drawing: the scene has no active camera; only the interface is drawn");
         }

@@ -225,6 +225,7 @@ TEST_F(SceneDataWait, AFirstSceneWhoseDataIsComingShowsTheWaitScreenUntilItIsBui
     world.runFrame(frame60);
     world.runFrame(frame60);
     EXPECT_EQ(world.activeSceneIndex(), -1);
+    EXPECT_TRUE(world.sceneRequested());
     EXPECT_EQ(journal(), (std::vector<std::string>{"create spawned", "create spawned-child",
                                                    "start spawned", "start spawned-child"}));
     arrived = true;
@@ -232,6 +233,7 @@ TEST_F(SceneDataWait, AFirstSceneWhoseDataIsComingShowsTheWaitScreenUntilItIsBui
     EXPECT_EQ(world.activeSceneIndex(), 1);
     EXPECT_NE(world.find("New"), nullptr);
     EXPECT_EQ(world.find("Spawned"), nullptr) << "the wait screen goes with the scene it covered";
+    EXPECT_FALSE(world.sceneRequested());
 }
 
 TEST_F(Lifecycle, SearchesSeeActiveObjectsOnlyByNameTagAndType) {
