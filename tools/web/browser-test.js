@@ -1,7 +1,9 @@
 // Plays the browser build in headless Chromium over its DevTools protocol. Each run opens the
 // page at a viewport, waits for the game's frames, takes screenshots, and with an input script
-// waits for the run to end and keeps its JSON report (NAME.report.json). Fails on a JavaScript error, a gap of
-// over 2 s between frames once the game draws, or a page that does not start.
+// waits for the run to end and keeps its JSON report (NAME.report.json). Fails on a JavaScript
+// error, a gap of over 2 s between frames once the game draws, a page that does not start, a
+// first download (what the page asked for before its first frame) over the run's
+// firstDownloadLimit, or a file of its fetchedLater fetched before the first frame or never.
 // Usage: node browser-test.js BASE_URL OUT_DIR RUNS_JSON   (RUNS_JSON: see tools/web/test)
 'use strict';
 const { spawn } = require('child_process');
@@ -74,13 +76,13 @@ class Protocol {
   }
 }
 
-async function evaluate(cdp, session, expression) {
-  const reply = await cdp.send('Runtime.evaluate', { expression, returnByValue: true }, session);
+async function evaluate(cdp, page, expression) {
+  const reply = await cdp.send('Runtime.evaluate', { expression, returnByValue: true }, page);
   return reply.result.value;
 }
 
-async function screenshot(cdp, session, name) {
-  const shot = await cdp.send('Page.captureScreenshot', { format: 'png' }, session);
+async function screenshot(cdp, page, name) {
+  const shot = await cdp.send('Page.captureScreenshot', { format: 'png' }, page);
   const file = path.join(outDir, name);
   fs.writeFileSync(file, Buffer.from(shot.data, 'base64'));
   console.log(`screenshot ${file}`);
@@ -96,16 +98,48 @@ function reportOf(lines) {
   return JSON.parse(lines.slice(start, end + 1).join('\n'));
 }
 
+// What the page fetched, from its resource timing: each file's path, when it was asked for
+// and its size over the wire (compressed as served, headers included).
+const fetchedExpression = `JSON.stringify({
+  firstFrameAt: Module.frames.firstAt,
+  files: performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
+    .map((e) => ({ path: new URL(e.name).pathname.slice(1), at: e.startTime, bytes: e.transferSize })),
+})`;
+
+// The first download (all asked for before the first frame) against run.firstDownloadLimit,
+// and the files of run.fetchedLater, which must come after the first frame.
+async function checkDownloads(cdp, page, run) {
+  if (!run.firstDownloadLimit && !run.fetchedLater) {
+    return;
+  }
+  const { firstFrameAt, files } = JSON.parse(await evaluate(cdp, page, fetchedExpression));
+  const first = files.filter((f) => f.at < firstFrameAt);
+  const bytes = first.reduce((sum, f) => sum + f.bytes, 0);
+  console.log(`${run.name}: first download ${bytes} bytes in ${first.length} files: ` +
+              first.map((f) => `${f.path || 'index.html'} ${f.bytes}`).join(', '));
+  if (run.firstDownloadLimit && bytes > run.firstDownloadLimit) {
+    throw new Error(`${run.name}: the first download is ${bytes} bytes, over ${run.firstDownloadLimit}`);
+  }
+  for (const path of run.fetchedLater || []) {
+    const fetched = files.find((f) => f.path === path);
+    if (!fetched || fetched.at < firstFrameAt) {
+      throw new Error(`${run.name}: ${path} was ${fetched ? 'fetched before the first frame' : 'never fetched'}`);
+    }
+    console.log(`${run.name}: ${path} (${fetched.bytes} bytes) fetched ` +
+                `${Math.round(fetched.at - firstFrameAt)} ms after the first frame`);
+  }
+}
+
 async function play(cdp, run) {
   // A context of its own: each run starts with no saves, as a headless run with a fresh
   // user folder does.
   const { browserContextId } = await cdp.send('Target.createBrowserContext');
   const { targetId } = await cdp.send('Target.createTarget', { url: 'about:blank', browserContextId });
-  const { sessionId: session } = await cdp.send('Target.attachToTarget', { targetId, flatten: true });
+  const { sessionId: page } = await cdp.send('Target.attachToTarget', { targetId, flatten: true });
   const lines = [];
   const errors = [];
   cdp.listeners.push((message) => {
-    if (message.sessionId !== session) {
+    if (message.sessionId !== page) {
       return;
     }
     if (message.method === 'Runtime.consoleAPICalled') {
@@ -116,18 +150,18 @@ async function play(cdp, run) {
       errors.push((details.exception && details.exception.description) || details.text);
     }
   });
-  await cdp.send('Runtime.enable', {}, session);
-  await cdp.send('Page.enable', {}, session);
+  await cdp.send('Runtime.enable', {}, page);
+  await cdp.send('Page.enable', {}, page);
   const [width, height] = run.viewport;
   await cdp.send('Emulation.setDeviceMetricsOverride',
-    { width, height, deviceScaleFactor: run.scale || 1, mobile: Boolean(run.touch) }, session);
+    { width, height, deviceScaleFactor: run.scale || 1, mobile: Boolean(run.touch) }, page);
   if (run.touch) {
-    await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 }, session);
+    await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 }, page);
   }
   const opened = Date.now();
-  await cdp.send('Page.navigate', { url: baseUrl + run.query }, session);
+  await cdp.send('Page.navigate', { url: baseUrl + run.query }, page);
 
-  const frames = () => evaluate(cdp, session, 'window.Module && Module.frames ? JSON.stringify(Module.frames) : null');
+  const frames = () => evaluate(cdp, page, 'window.Module && Module.frames ? JSON.stringify(Module.frames) : null');
   let firstFrameMs = null;
   const shots = [...(run.screenshots || [])];
   const taps = [...(run.taps || [])]; // real touches, through the browser to the game
@@ -138,7 +172,7 @@ async function play(cdp, run) {
       throw new Error(`${run.name}: JavaScript error: ${errors[0]}`);
     }
     const stats = JSON.parse((await frames()) || 'null');
-    const exited = await evaluate(cdp, session, 'window.gameExitCode');
+    const exited = await evaluate(cdp, page, 'window.gameExitCode');
     if (stats && stats.count > 0 && firstFrameMs === null) {
       firstFrameMs = Date.now() - opened;
       console.log(`${run.name}: first frame ${firstFrameMs} ms after opening the page`);
@@ -148,12 +182,12 @@ async function play(cdp, run) {
     }
     while (stats && taps.length && stats.count >= taps[0].frame) {
       const { x, y } = taps.shift();
-      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] }, session);
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] }, page);
       await sleep(100);
-      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }, session);
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }, page);
     }
     while (stats && shots.length && stats.count >= shots[0].frame) {
-      await screenshot(cdp, session, shots.shift().file);
+      await screenshot(cdp, page, shots.shift().file);
     }
     const done = run.query.includes('report=')
       ? exited !== undefined
@@ -175,6 +209,7 @@ async function play(cdp, run) {
       throw new Error(`${run.name}: timed out; frames ${JSON.stringify(stats && stats.count)}:\n${lines.join('\n')}`);
     }
   }
+  await checkDownloads(cdp, page, run);
   if (run.query.includes('report=')) {
     fs.writeFileSync(path.join(outDir, `${run.name}.report.json`), JSON.stringify(reportOf(lines), null, 2));
   }
@@ -202,7 +237,8 @@ async function main() {
     const exited = new Promise((resolve) => chromium.on('exit', resolve));
     chromium.kill();
     await exited;
-    fs.rmSync(profile, { recursive: true, force: true });
+    // Chromium's child processes may still write to the profile for a moment after it exits.
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   }
   process.exit(failed ? 1 : 0);
 }
