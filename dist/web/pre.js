@@ -11,12 +11,39 @@ Module.preRun = Module.preRun || [];
 var dataFolder = '/share/bladebow/';
 var dataPackages = {};
 
-function fetchBytes(url) {
+function fetchReply(url) {
   return fetch(url).then(function (reply) {
     if (!reply.ok) {
       throw new Error(reply.status + ' ' + reply.statusText);
     }
+    return reply;
+  });
+}
+
+function fetchBytes(url) {
+  return fetchReply(url).then(function (reply) {
     return reply.arrayBuffer();
+  });
+}
+
+// The same, telling the page's progress bar how much of `total` bytes has come.
+function fetchShowingProgress(url, total) {
+  return fetchReply(url).then(function (reply) {
+    var reader = reply.body.getReader();
+    var parts = [];
+    var got = 0;
+    var pump = function () {
+      return reader.read().then(function (part) {
+        if (part.done) {
+          return new Blob(parts).arrayBuffer();
+        }
+        parts.push(part.value);
+        got += part.value.length;
+        Module.setStatus('Downloading data... (' + got + '/' + total + ')');
+        return pump();
+      });
+    };
+    return pump();
   });
 }
 
@@ -47,12 +74,18 @@ function downloadData(name) {
     state = dataPackages[name] = { ready: false, failures: 0, error: '' };
     state.bytes = new Promise(function (resolve) {
       var attempt = function () {
-        fetchBytes('data/' + name + '.data').then(function (bytes) {
+        var url = 'data/' + name + '.data';
+        var download = name === dataManifest.first
+          ? fetchShowingProgress(url, dataManifest.packages[name].bytes) : fetchBytes(url);
+        download.then(function (bytes) {
           resolve(checkedSize(name, bytes));
         }).catch(function (error) {
           state.failures++;
           state.error = 'data/' + name + '.data: ' + error.message;
           console.error('download failed: ' + state.error);
+          if (name === dataManifest.first) {
+            Module.setStatus('Cannot download ' + state.error + '; trying again');
+          }
           setTimeout(attempt, Math.min(15000, 500 * Math.pow(2, state.failures)));
         });
       };
