@@ -165,6 +165,7 @@ async function play(cdp, run) {
   let firstFrameMs = null;
   const shots = [...(run.screenshots || [])];
   const taps = [...(run.taps || [])]; // real touches, through the browser to the game
+  const keys = [...(run.keys || [])]; // real key presses, likewise
   const deadline = opened + (run.timeout || 60) * 1000;
   for (;;) {
     await sleep(100);
@@ -185,6 +186,13 @@ async function play(cdp, run) {
       await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] }, page);
       await sleep(100);
       await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }, page);
+    }
+    while (stats && keys.length && stats.count >= keys[0].frame) {
+      const { key, code, keyCode } = keys.shift();
+      const event = { key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode };
+      await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', ...event }, page);
+      await sleep(100);
+      await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event }, page);
     }
     while (stats && shots.length && stats.count >= shots[0].frame) {
       await screenshot(cdp, page, shots.shift().file);
