@@ -40,8 +40,8 @@ Json Sight::toJson() const {
         foes.push_back({e.at.x, e.at.y, e.health, e.awake, e.dead});
     }
     Json rides = Json::array();
-    for (const Vec2& p : platforms) {
-        rides.push_back({p.x, p.y});
+    for (const Platform& p : platforms) {
+        rides.push_back({p.at.x, p.at.y, p.toward, p.out});
     }
     return {
         {"frame", frame},
@@ -76,7 +76,7 @@ Sight Sight::fromJson(const Json& json) {
     }
     s.levers = json["levers"].get<std::vector<bool>>();
     for (const Json& p : json["platforms"]) {
-        s.platforms.push_back({p[0], p[1]});
+        s.platforms.push_back({{p[0], p[1]}, p[2], p[3]});
     }
     s.finished = json["finish"][0];
     s.stars = json["finish"][1];
@@ -127,20 +127,26 @@ std::string mapFile(const LevelSetup& setup) {
                : std::string();
 }
 
-// Spots to stand on that the terrain tiles do not show: along the moving platforms' paths
+// A moving platform's round, read off its waypoints.
+Ride rideOf(const MovingPlatform& platform) {
+    Ride ride{.speed = platform.moveSpeed};
+    for (const Ref<GameObject>& point : platform.points) {
+        if (const GameObject* p = point.get()) {
+            ride.points.push_back(p->transform().position().xy());
+        }
+    }
+    return ride;
+}
+
+// Spots to stand on that the terrain tiles do not show: along the moving platforms' rounds
 // (their tops are a quarter above their points) and on the falling ledges.
-std::vector<Vec2> rides(World& world) {
+std::vector<Vec2> rideSpots(World& world, const std::vector<Ride>& rides) {
     std::vector<Vec2> spots;
-    for (MovingPlatform* platform : world.findObjectsOfTypeIncludingInactive<MovingPlatform>()) {
-        const std::vector<Ref<GameObject>>& points = platform->points;
+    for (const Ride& ride : rides) {
+        const std::vector<Vec2>& points = ride.points;
         for (std::size_t i = 0; i < points.size(); ++i) {
-            GameObject* a = points[i].get();
-            GameObject* b = points[(i + 1) % points.size()].get();
-            if (a == nullptr || b == nullptr) {
-                continue;
-            }
-            const Vec3 from = a->transform().position();
-            const Vec3 to = b->transform().position();
+            const Vec2 from = points[i];
+            const Vec2 to = points[(i + 1) % points.size()];
             const int steps = 1 + static_cast<int>(std::hypot(to.x - from.x, to.y - from.y));
             for (int k = 0; k <= steps; ++k) {
                 const float f = static_cast<float>(k) / static_cast<float>(steps);
@@ -207,12 +213,13 @@ void LevelPlay::readLayout(const std::string& map) {
     }
     for (MovingPlatform* platform : world_->findObjectsOfTypeIncludingInactive<MovingPlatform>()) {
         platforms_.emplace_back(platform);
+        layout_.rides.push_back(rideOf(*platform));
     }
     const Vec3 finish = finish_->transform().position();
     layout_.finish = {finish.x, finish.y};
     layout_.runSpeed = hero_->Speed;
     if (map.ends_with(".tmj")) {
-        layout_.terrain.read(*world_, map, rides(*world_));
+        layout_.terrain.read(*world_, map, rideSpots(*world_, layout_.rides));
     }
     if (const auto* bounds = world_->findObjectOfType<LevelBounds>()) {
         layout_.min = bounds->min;
@@ -270,11 +277,12 @@ Sight LevelPlay::look() const {
         s.levers.push_back(lever && lever->isplayed());
     }
     for (const Ref<MovingPlatform>& ref : platforms_) {
-        if (MovingPlatform* platform = ref.get();
-            platform != nullptr && platform->gameObject().activeInHierarchy()) {
-            const Vec3 at = platform->transform().position();
-            s.platforms.push_back({at.x, at.y});
+        Sight::Platform seen;
+        if (const MovingPlatform* platform = ref.get()) {
+            seen = {platform->transform().position().xy(), platform->pointSelection,
+                    platform->gameObject().activeInHierarchy()};
         }
+        s.platforms.push_back(seen);
     }
     if (FinishLevelScript* finish = finish_.get()) {
         s.finished = finish->finished();

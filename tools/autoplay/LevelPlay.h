@@ -5,6 +5,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/View.h"
 #include "tools/autoplay/ReachMap.h"
+#include "tools/autoplay/Ride.h"
 
 #include <array>
 #include <cstdint>
@@ -65,8 +66,15 @@ struct Sight {
     std::vector<Enemy> enemies;
     /// For each lever, whether it has been thrown.
     std::vector<bool> levers;
-    /// Where the moving platforms out are, in the order of the level's start.
-    std::vector<Vec2> platforms;
+    /// Every moving platform, in the order of the level's start.
+    struct Platform {
+        Vec2 at;
+        /// The point of its round it moves to, as its motion shows.
+        int toward = 0;
+        /// Out in the level, not still hidden.
+        bool out = false;
+    };
+    std::vector<Platform> platforms;
     bool finished = false;
     int stars = 0;
 
@@ -84,6 +92,8 @@ struct LevelLayout {
     /// start, or behind no spawner, has its own spot as the area.
     std::vector<Rect> wakeAreas;
     std::vector<Vec2> levers;
+    /// Each moving platform's round, in the order of the sight's platforms.
+    std::vector<Ride> rides;
     Vec2 finish;
     Vec2 min;
     Vec2 max;

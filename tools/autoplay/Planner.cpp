@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <sstream>
 #include <unistd.h>
 
@@ -38,6 +39,12 @@ constexpr int deadEnd = 3;
 constexpr double closeBy = 1.5;
 // The blows an enemy is taken to need before it wakes and shows its health.
 constexpr double asleepStrikes = 3;
+// Frames a hero in the air is taken to be further from a platform that he waits for: jumping
+// about meanwhile gains nothing and risks a fall, so the search waits on firm ground first.
+constexpr double airborneWait = 24;
+// The blows one search plans to land on an enemy: swordsmen, archers and snakes fall to as
+// many, and a foe of more health is fought in parts.
+constexpr float blowsPerSearch = 3;
 
 double distance(Vec2 a, Vec2 b) {
     return std::hypot(a.x - b.x, a.y - b.y);
@@ -77,9 +84,11 @@ std::uint64_t stateKey(const Sight& s) {
     }
     mix(std::lround(foes / 10));
     // Waiting for a platform to come is a new state while it moves.
-    for (const Vec2& p : s.platforms) {
-        mix(std::lround(p.x * 2));
-        mix(std::lround(p.y * 2));
+    for (const Sight::Platform& p : s.platforms) {
+        if (p.out) {
+            mix(std::lround(p.at.x * 2));
+            mix(std::lround(p.at.y * 2));
+        }
     }
     return h;
 }
@@ -299,7 +308,9 @@ bool Planner::reached(const Search& search, const Sight& s) const {
         return !s.coins[index] && s.grounded;
     case Goal::Kind::Enemy:
         // An enemy asleep behind its spawner is first to be woken, then beaten.
-        return (s.enemies[index].dead || s.enemies[index].awake != search.wasAwake) && s.grounded;
+        return (s.enemies[index].dead || s.enemies[index].awake != search.wasAwake ||
+                (search.wasAwake && s.enemies[index].health <= search.foeHealthLeft)) &&
+               s.grounded;
     case Goal::Kind::Lever:
         return s.levers[index] && s.grounded;
     case Goal::Kind::Finish:
@@ -308,9 +319,31 @@ bool Planner::reached(const Search& search, const Sight& s) const {
     return s.finished;
 }
 
-// Frames still to play, roughly: the way there at running speed, and for an enemy the
-// attacks its health asks for.
+// Frames still to play, roughly: the way there, and no less than the wait for the platform
+// the goal is reached from.
 double Planner::estimate(const Search& search, const Sight& s) const {
+    return std::max(wayEstimate(search, s), rideWait(search, s));
+}
+
+double Planner::rideWait(const Search& search, const Sight& s) const {
+    if (!search.ride || *search.ride >= s.platforms.size()) {
+        return 0;
+    }
+    const Sight::Platform& platform = s.platforms[*search.ride];
+    const Ride& ride = play_.layout().rides[*search.ride];
+    double soonest = std::numeric_limits<double>::infinity();
+    for (const Ride::Stretch& stop : search.stops) {
+        soonest = std::min(soonest,
+                           static_cast<double>(ride.secondsTo(platform.at, platform.toward, stop)));
+    }
+    if (soonest <= 0) {
+        return 0;
+    }
+    return soonest * framesPerSecond + (s.grounded ? 0 : airborneWait);
+}
+
+// The way there at running speed, and for an enemy the attacks its health asks for.
+double Planner::wayEstimate(const Search& search, const Sight& s) const {
     const LevelLayout& layout = play_.layout();
     const double framesPerUnit = framesPerSecond / layout.runSpeed;
     const auto index = static_cast<std::size_t>(search.goal.index);
@@ -329,7 +362,8 @@ double Planner::estimate(const Search& search, const Sight& s) const {
         }
         const bool facing = (e.at.x > s.hero.x) == s.facingRight;
         const double way = std::max(0.0, wayTo(search, e.at, s) - swordReach);
-        const double strikes = std::ceil(e.health / GameplayBalance::Damage_ByPlayerSword);
+        const double strikes =
+            std::ceil((e.health - search.foeHealthLeft) / GameplayBalance::Damage_ByPlayerSword);
         return way * framesPerUnit + strikes * attackFrames + (facing ? 0 : 6);
     }
     case Goal::Kind::Lever:
@@ -378,15 +412,34 @@ std::optional<Vec2> Planner::place(const Goal& goal, const Sight& from) const {
 Planner::Search Planner::startSearch(const Goal& goal, const Sight& from) const {
     Search search;
     search.goal = goal;
-    search.wasAwake =
-        goal.kind == Goal::Kind::Enemy && from.enemies[static_cast<std::size_t>(goal.index)].awake;
+    if (goal.kind == Goal::Kind::Enemy) {
+        const Sight::Enemy& foe = from.enemies[static_cast<std::size_t>(goal.index)];
+        search.wasAwake = foe.awake;
+        search.foeHealthLeft =
+            std::max(0.0f, foe.health - blowsPerSearch * GameplayBalance::Damage_ByPlayerSword);
+    }
     if (const std::optional<Vec2> target = place(goal, from)) {
         search.way = play_.layout().terrain.toward(*target);
+        findRide(search, *target);
     }
     search.nodes.push_back({.sight = from});
     search.open.push({0, 0});
     search.seen.insert(stateKey(from));
     return search;
+}
+
+void Planner::findRide(Search& search, Vec2 target) const {
+    const LevelLayout& layout = play_.layout();
+    if (layout.terrain.touchedFromGround(target)) {
+        return;
+    }
+    for (std::size_t i = 0; i < layout.rides.size(); ++i) {
+        search.stops = layout.rides[i].stopsFor(target);
+        if (!search.stops.empty()) {
+            search.ride = i;
+            return;
+        }
+    }
 }
 
 std::optional<int> Planner::nextWay(Search& search) {

@@ -96,6 +96,13 @@ class Planner {
         Goal goal;
         /// Whether the goal's enemy was awake when the search began.
         bool wasAwake = false;
+        /// The health the goal's enemy is fought down to in this search: a foe of many blows
+        /// is fought a few blows at a time, so that no search has to look far ahead.
+        float foeHealthLeft = 0;
+        /// The platform the goal is reached from, when no ground is near enough, and the
+        /// places along its round from which the hero touches the goal.
+        std::optional<std::size_t> ride;
+        std::vector<Ride::Stretch> stops;
         /// The way from every spot of the map to the goal; empty where it tells nothing.
         std::vector<float> way;
         std::vector<Node> nodes;
@@ -134,6 +141,10 @@ class Planner {
     std::vector<Segment> pathTo(const std::vector<Node>& nodes, int index) const;
     bool reached(const Search& search, const Sight& s) const;
     double estimate(const Search& search, const Sight& s) const;
+    double wayEstimate(const Search& search, const Sight& s) const;
+    /// Frames until the search's platform comes to where the goal is touched from it.
+    double rideWait(const Search& search, const Sight& s) const;
+    void findRide(Search& search, Vec2 target) const;
     /// Units of running from the hero to `at` along the search's map of the way, or straight.
     double wayTo(const Search& search, Vec2 at, const Sight& s) const;
     double cost(const Search& search, const Node& node) const;

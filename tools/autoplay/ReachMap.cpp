@@ -69,6 +69,7 @@ void ReachMap::read(World& world, const std::string& mapFile, const std::vector<
             }
         }
     }
+    firstRideSpot_ = spots_.size();
     for (const Vec2& at : rides) {
         addSpot(static_cast<int>(std::floor(at.x)), static_cast<int>(std::round(at.y)));
     }
@@ -141,8 +142,8 @@ std::vector<float> ReachMap::toward(Vec2 target) const {
     using Entry = std::pair<float, int>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
     for (std::size_t s = 0; s < spots_.size(); ++s) {
-        const Vec2 d = target - spots_[s];
-        if (std::fabs(d.x) <= touchAside && d.y >= touchBelow && d.y <= touchAbove) {
+        if (touches(spots_[s], target)) {
+            const Vec2 d = target - spots_[s];
             way[s] = std::hypot(d.x, d.y);
             open.push({way[s], static_cast<int>(s)});
         }
@@ -165,6 +166,16 @@ std::vector<float> ReachMap::toward(Vec2 target) const {
         }
     }
     return way;
+}
+
+bool ReachMap::touches(Vec2 feet, Vec2 target) {
+    const Vec2 d = target - feet;
+    return std::fabs(d.x) <= touchAside && d.y >= touchBelow && d.y <= touchAbove;
+}
+
+bool ReachMap::touchedFromGround(Vec2 target) const {
+    return std::any_of(spots_.begin(), spots_.begin() + static_cast<std::ptrdiff_t>(firstRideSpot_),
+                       [&](Vec2 spot) { return touches(spot, target); });
 }
 
 std::optional<float> ReachMap::along(const std::vector<float>& field, Vec2 at) const {

@@ -26,6 +26,10 @@ class ReachMap {
     /// The length of the way from a hero standing, or in the air, at `at`, along `field`;
     /// empty when no spot near him leads there.
     std::optional<float> along(const std::vector<float>& field, Vec2 at) const;
+    /// Whether a hero standing at `feet` touches `target`, jumping if need be.
+    static bool touches(Vec2 feet, Vec2 target);
+    /// Whether a spot of the terrain tiles, not one of the `rides` spots, touches `target`.
+    bool touchedFromGround(Vec2 target) const;
 
   private:
     bool solid(int x, int y) const;
@@ -40,6 +44,8 @@ class ReachMap {
     /// Per cell: 0 empty, 1 solid, 2 a ledge to stand on.
     std::vector<unsigned char> cells_;
     std::vector<Vec2> spots_;
+    /// The spots from this index on are those of `rides` alone.
+    std::size_t firstRideSpot_ = 0;
     /// For each cell, its spot or -1.
     std::vector<int> spotOf_;
     /// For each spot, the spots the hero gets to it from in one walk, jump or drop.
