@@ -2,6 +2,8 @@
 
 #include "engine/core/Threads.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <future>
@@ -150,8 +152,9 @@ class AssetStore {
     std::shared_ptr<const T> load(const std::string& reference, std::string& error);
     /// How many times files of this kind were loaded, cache hits not counted.
     template <class T> std::size_t loads() const;
-    /// Loads the references not cached yet side by side on worker threads (T::loadAsset must
-    /// be safe on any thread). One that fails is left out: its ordinary load reports it.
+    /// Loads the references not cached yet side by side on a few worker threads
+    /// (T::loadAsset must be safe on any thread). One that fails is left out: its ordinary
+    /// load reports it.
     template <class T> void prefetch(const std::vector<std::string>& references);
 
   private:
@@ -223,30 +226,43 @@ std::shared_ptr<const T> AssetStore::load(const std::string& reference, std::str
 
 template <class T> void AssetStore::prefetch(const std::vector<std::string>& references) {
     const std::type_index type(typeid(T));
-    std::vector<std::pair<std::string, std::future<std::shared_ptr<const T>>>> loading;
+    std::vector<std::pair<std::string, AssetPath>> wanted;
     for (const std::string& reference : references) {
         if (cache_.contains({type, reference})) {
             continue;
         }
         try {
-            loading.emplace_back(
-                reference,
-                std::async(workerLaunch,
-                           [path = data_.assetPath(reference)]() -> std::shared_ptr<const T> {
-                               return T::loadAsset(path);
-                           }));
+            wanted.emplace_back(reference, data_.assetPath(reference));
         } catch (const DataError&) {
-        } catch (const std::system_error&) {
-            break; // no thread to be had: the rest load the ordinary way
         }
     }
-    for (auto& [reference, asset] : loading) {
-        try {
-            if (std::shared_ptr<const T> loaded = asset.get()) {
-                ++loads_[type];
-                cache_[{type, reference}] = std::move(loaded);
+    // A few workers share the list: what each load holds while it decodes (file bytes,
+    // buffers, an allocator arena per thread) adds up over every load running at once.
+    std::vector<std::shared_ptr<const T>> loaded(wanted.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < wanted.size(); i = next++) {
+            try {
+                loaded[i] = T::loadAsset(wanted[i].second);
+            } catch (const DataError&) {
             }
-        } catch (const DataError&) {
+        }
+    };
+    std::vector<std::future<void>> workers;
+    while (workers.size() < std::min(prefetchWorkers, wanted.size())) {
+        try {
+            workers.push_back(std::async(workerLaunch, work));
+        } catch (const std::system_error&) {
+            break; // no more threads to be had: those running take the whole list
+        }
+    }
+    for (auto& worker : workers) {
+        worker.get();
+    }
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        if (loaded[i]) {
+            ++loads_[type];
+            cache_[{type, wanted[i].first}] = std::move(loaded[i]);
         }
     }
 }

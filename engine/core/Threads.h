@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <future>
 
 namespace bb {
@@ -15,5 +16,8 @@ inline constexpr bool workerThreads = true;
 /// How std::async runs work meant for a worker thread: there, or else when it is waited for.
 inline constexpr std::launch workerLaunch =
     workerThreads ? std::launch::async : std::launch::deferred;
+
+/// Threads that load one batch of assets side by side.
+inline constexpr std::size_t prefetchWorkers = 4;
 
 } // namespace bb

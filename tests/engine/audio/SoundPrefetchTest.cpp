@@ -48,5 +48,28 @@ TEST(SoundPrefetch, DecodesAheadAndLeavesABrokenSoundToItsOrdinaryLoad) {
     EXPECT_NE(error.find("audio/sfx/far.wav"), std::string::npos) << error;
 }
 
+TEST(SoundPrefetch, DecodesAListLongerThanItsWorkersEveryOneOnce) {
+    TestData data;
+    const std::size_t count = prefetchWorkers * 3 + 1;
+    const std::size_t broken = count / 2;
+    std::string objects;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string clip = "audio/sfx/s" + std::to_string(i) + ".wav";
+        data.write(clip, i == broken ? std::string("not a sound") : constantWav(0.1f));
+        objects += std::string(i == 0 ? "" : ",") + R"({"name": "O", "components": [)" +
+                   R"({"type": "AudioSource", "clip": ")" + clip + R"("}]})";
+    }
+    data.write("scene.json", R"({"objects": [)" + objects + "]}");
+    World world(data.root());
+    AssetStore& store = world.data().assets();
+    prefetchSceneSounds(world, "scene.json");
+    EXPECT_EQ(store.loads<AudioClip>(), count - 1);
+    std::string error;
+    for (std::size_t i = 0; i < count; ++i) {
+        store.load<AudioClip>("audio/sfx/s" + std::to_string(i) + ".wav", error);
+    }
+    EXPECT_EQ(store.loads<AudioClip>(), count - 1) << "all but the broken one were decoded ahead";
+}
+
 } // namespace
 } // namespace bb::test
