@@ -25,6 +25,9 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace bb {
 
@@ -198,7 +201,19 @@ std::string windowTitle(const RunOptions& options) {
     return options.windowTitle.empty() ? options.appName : options.windowTitle;
 }
 
+namespace {
+// glibc raises its threshold for giving a big block its own mapping each time one is freed,
+// and from then on keeps blocks of that size (decoded sheets, sound buffers) in heaps that do
+// not shrink: with the threshold fixed, every big block goes back to the system when freed.
+void returnBigBlocksWhenFreed() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+} // namespace
+
 int Runner::run(const RunOptions& options) {
+    returnBigBlocksWhenFreed();
     if (options.help) {
         std::cout << runOptionsHelp(options);
         return 0;
