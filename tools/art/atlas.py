@@ -44,6 +44,21 @@ class Atlas:
         self.clips[name] = {"frames": list(frames), "fps": fps, "loop": loop,
                             "marks": [dict(m) for m in marks]}
 
+    def subset(self, name, names):
+        """An atlas of its own with the named pictures of this one, and the clips made of
+        them alone."""
+        missing = sorted(set(names) - {s[0] for s in self.sprites})
+        if missing:
+            raise ValueError(f"{name}: {self.name} has no sprite {', '.join(missing)}")
+        part = Atlas(name, self.max_width)
+        for sprite in self.sprites:
+            if sprite[0] in names:
+                part.add_sprite(*sprite)
+        for clip, c in self.clips.items():
+            if set(c["frames"]) <= set(names):
+                part.add_clip(clip, c["frames"], c["fps"], c["loop"], c["marks"])
+        return part
+
     def _pack(self):
         """Shelf packing, tallest first; deterministic for the same input."""
         order = sorted(self.sprites, key=lambda s: (-s[1].get_height(), s[0]))

@@ -1,12 +1,16 @@
 """Interface art: on-screen controls, HUD, panels, buttons, icons, logo, menu backdrop,
 the application icon, and the opening, story and end pictures.
 
-Writes data/sprites/ui/ui.{png,json}, data/sprites/ui/icon.png and
-data/sprites/story/story.{png,json}. Pictures are drawn at their 1080p screen size;
+Writes data/sprites/ui/ui.{png,json} (every interface picture: the menu's atlas),
+data/sprites/ui/hud.{png,json} (the pictures that templates and level maps name in it:
+the levels' atlas, so that a level does not hold the menu's art), data/sprites/ui/icon.png
+and data/sprites/story/story.{png,json}. Pictures are drawn at their 1080p screen size;
 the full-screen ones at 960x540 (the game scales them up).
 """
 
+import glob
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -47,6 +51,20 @@ LANGUAGES = {"lang_en": ("EN", "#3b5fc0"), "lang_ru": ("RU", "#c0392b"),
              "lang_az": ("AZ", "#1f9a8a")}
 
 SPINNER_FRAMES = 10
+
+# Where the levels' side names its interface pictures: templates and level maps.
+HUD_USERS = (os.path.join(ROOT, "data", "resources", "*.json"),
+             os.path.join(ROOT, "data", "levels", "*.tmj"))
+HUD_REFERENCE = re.compile(r"sprites/ui/hud\.json#(\w+)")
+
+
+def hud_names():
+    names = set()
+    for pattern in HUD_USERS:
+        for path in sorted(glob.glob(pattern)):
+            with open(path, encoding="utf-8") as f:
+                names.update(HUD_REFERENCE.findall(f.read()))
+    return names
 
 
 def single(draw, w, h):
@@ -122,6 +140,7 @@ def build_ui():
     atlas.add_sprite("game_logo", logo)
     atlas.add_sprite("menu_background", S.menu_background())
     atlas.save(UI_DIR)
+    atlas.subset("hud", hud_names()).save(UI_DIR)
     U.app_icon(256).write_to_png(os.path.join(UI_DIR, "icon.png"))
     return logo
 
