@@ -16,6 +16,51 @@ import cairo
 
 PIXELS_PER_UNIT = 96
 PADDING = 2
+# Orders tried when packing, on (name, width, height): the best differs from sheet to sheet.
+PACKING_ORDERS = (lambda s: (-s[2], -s[1], s[0]),
+                  lambda s: (-s[1] * s[2], s[0]),
+                  lambda s: (-max(s[1], s[2]), s[0]))
+
+
+def _pack_maxrects(sizes, width):
+    """Places (name, width, height) in order into free rectangles of a sheet `width` wide;
+    returns the height used and {name: (x, y)}."""
+    free = [(0, 0, width, 1 << 16)]
+    placed = {}
+    height = 0
+    for name, w, h in sizes:
+        fits = [(fy + h, min(fw - w, fh - h), fx, fy) for fx, fy, fw, fh in free
+                if w <= fw and h <= fh]
+        _, _, x, y = min(fits)
+        placed[name] = (x, y)
+        height = max(height, y + h)
+        free = _split_free(free, (x, y, w, h))
+    return height, placed
+
+
+def _split_free(free, used):
+    """The free rectangles left once `used` is taken, none inside another."""
+    x, y, w, h = used
+    parts = []
+    for fx, fy, fw, fh in free:
+        if x >= fx + fw or x + w <= fx or y >= fy + fh or y + h <= fy:
+            parts.append((fx, fy, fw, fh))
+            continue
+        if x > fx:
+            parts.append((fx, fy, x - fx, fh))
+        if x + w < fx + fw:
+            parts.append((x + w, fy, fx + fw - x - w, fh))
+        if y > fy:
+            parts.append((fx, fy, fw, y - fy))
+        if y + h < fy + fh:
+            parts.append((fx, y + h, fw, fy + fh - y - h))
+    parts = list(dict.fromkeys(parts))
+    return [a for a in parts if not any(a != b and _inside(a, b) for b in parts)]
+
+
+def _inside(a, b):
+    return b[0] <= a[0] and b[1] <= a[1] and a[0] + a[2] <= b[0] + b[2] and \
+        a[1] + a[3] <= b[1] + b[3]
 
 
 class Atlas:
@@ -60,21 +105,20 @@ class Atlas:
         return part
 
     def _pack(self):
-        """Shelf packing, tallest first; deterministic for the same input."""
-        order = sorted(self.sprites, key=lambda s: (-s[1].get_height(), s[0]))
-        x = y = shelf_h = 0
-        total = sum(s[1].get_width() + PADDING for s in order)
-        widest = max((s[1].get_width() + PADDING for s in order), default=1)
+        """MaxRects packing at the shelf width, each picture where its bottom edge lands
+        highest; of a few orders the one giving the shortest sheet. Deterministic for the
+        same input."""
+        order = [(s[0], s[1].get_width() + PADDING, s[1].get_height() + PADDING)
+                 for s in self.sprites]
+        total = sum(w for _, w, _ in order)
+        widest = max((w for _, w, _ in order), default=1)
         width = max(widest, min(self.max_width, total))
-        placed = {}
-        for name, surf, _, _ in order:
-            w, h = surf.get_width() + PADDING, surf.get_height() + PADDING
-            if x + w > width:
-                x, y, shelf_h = 0, y + shelf_h, 0
-            placed[name] = (x, y)
-            x += w
-            shelf_h = max(shelf_h, h)
-        return width, y + shelf_h, placed
+        best = None
+        for key in PACKING_ORDERS:
+            height, placed = _pack_maxrects(sorted(order, key=key), width)
+            if best is None or height < best[1]:
+                best = (width, height, placed)
+        return best
 
     def save(self, folder):
         os.makedirs(folder, exist_ok=True)
