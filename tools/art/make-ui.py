@@ -58,12 +58,18 @@ HUD_USERS = (os.path.join(ROOT, "data", "resources", "*.json"),
 HUD_REFERENCE = re.compile(r"sprites/ui/hud\.json#(\w+)")
 
 
-def hud_names():
+def hud_names(known):
+    """The pictures that templates and level maps name in the levels' atlas. One the
+    interface art lacks stops the script, naming the file that asks for it."""
     names = set()
     for pattern in HUD_USERS:
         for path in sorted(glob.glob(pattern)):
             with open(path, encoding="utf-8") as f:
-                names.update(HUD_REFERENCE.findall(f.read()))
+                for name in HUD_REFERENCE.findall(f.read()):
+                    if name not in known:
+                        raise SystemExit(f"{os.path.relpath(path, ROOT)}: "
+                                         f"sprites/ui/hud.json#{name}: no such interface picture")
+                    names.add(name)
     return names
 
 
@@ -140,7 +146,7 @@ def build_ui():
     atlas.add_sprite("game_logo", logo)
     atlas.add_sprite("menu_background", S.menu_background())
     atlas.save(UI_DIR)
-    atlas.subset("hud", hud_names()).save(UI_DIR)
+    atlas.subset("hud", hud_names({s[0] for s in atlas.sprites})).save(UI_DIR)
     U.app_icon(256).write_to_png(os.path.join(UI_DIR, "icon.png"))
     return logo
 
