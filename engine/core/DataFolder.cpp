@@ -290,4 +290,19 @@ bool GameData::loadLayers(std::string& error) {
     return true;
 }
 
+void AssetStore::releaseUnused() {
+    // Forgetting one asset can leave another it held (a sprite's atlas) held by nobody.
+    for (bool forgot = true; forgot;) {
+        forgot = false;
+        for (auto it = cache_.begin(); it != cache_.end();) {
+            if (it->second.use_count() == 1 && !kept_.contains(it->first.first)) {
+                it = cache_.erase(it);
+                forgot = true;
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
 } // namespace bb

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -154,13 +155,18 @@ class AssetStore {
     template <class T> std::size_t loads() const;
     /// Loads the references not cached yet side by side on a few worker threads
     /// (T::loadAsset must be safe on any thread). One that fails is left out: its ordinary
-    /// load reports it.
+    /// load reports it. Assets of a kind loaded ahead are kept by releaseUnused: they were
+    /// decoded for a later use.
     template <class T> void prefetch(const std::vector<std::string>& references);
+    /// Forgets the assets nothing but the store holds (a scene gone), so that their memory
+    /// goes; the next use loads them again.
+    void releaseUnused();
 
   private:
     GameData& data_;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache_;
     std::map<std::type_index, std::size_t> loads_;
+    std::set<std::type_index> kept_;
 };
 
 /// The game data folder: its reader, the layer table, templates and assets.
@@ -226,6 +232,7 @@ std::shared_ptr<const T> AssetStore::load(const std::string& reference, std::str
 
 template <class T> void AssetStore::prefetch(const std::vector<std::string>& references) {
     const std::type_index type(typeid(T));
+    kept_.insert(type);
     std::vector<std::pair<std::string, AssetPath>> wanted;
     for (const std::string& reference : references) {
         if (cache_.contains({type, reference})) {
@@ -255,6 +262,9 @@ template <class T> void AssetStore::prefetch(const std::vector<std::string>& ref
         } catch (const std::system_error&) {
             break; // no more threads to be had: those running take the whole list
         }
+    }
+    if (workers.empty()) {
+        work(); // not one thread to be had: the list loads here
     }
     for (auto& worker : workers) {
         worker.get();

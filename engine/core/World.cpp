@@ -489,6 +489,8 @@ bool World::buildScene(const std::string& file, std::string& error) {
     }
     destroySceneObjects(fresh);
     endLoad(true);
+    // What only the old scene used goes with it.
+    data_.assets().releaseUnused();
     ++scenesBuilt_;
     return true;
 }

@@ -602,6 +602,8 @@ bool RenderModule::sceneComingIn() {
     if (world_.scenesBuilt() != scenesSeen_) {
         scenesSeen_ = world_.scenesBuilt();
         sceneComingIn_ = true;
+        // The old scene's sheets give their textures back before the new ones fill memory.
+        releaseUnusedTextures();
     }
     sceneComingIn_ = sceneComingIn_ && Picture::decodesInFlight() > 0;
     return sceneComingIn_;

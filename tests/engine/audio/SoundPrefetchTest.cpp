@@ -71,5 +71,18 @@ TEST(SoundPrefetch, DecodesAListLongerThanItsWorkersEveryOneOnce) {
     EXPECT_EQ(store.loads<AudioClip>(), count - 1) << "all but the broken one were decoded ahead";
 }
 
+TEST(SoundPrefetch, SoundsLoadedAheadOutliveTheSceneChangeThatComesBeforeTheirUse) {
+    TestData data;
+    writeSoundScene(data);
+    data.write("empty.json", R"({"objects": []})");
+    World world(data.root());
+    AssetStore& store = world.data().assets();
+    prefetchSceneSounds(world, "scene.json");
+    std::string error;
+    ASSERT_TRUE(world.loadSceneFile("empty.json", error)) << error;
+    EXPECT_NE(store.load<AudioClip>("audio/sfx/far.wav", error), nullptr) << error;
+    EXPECT_EQ(store.loads<AudioClip>(), 3u) << "decoded once, ahead";
+}
+
 } // namespace
 } // namespace bb::test

@@ -224,6 +224,32 @@ TEST_F(Atlas, SpriteRendererFieldsLoadFromAScene) {
     EXPECT_EQ(r->alpha(), 0.25f);
 }
 
+// A scene change forgets the sheets only the old scene drew and keeps those a survivor still
+// draws.
+TEST_F(Atlas, ASceneChangeForgetsTheSheetsOnlyTheOldSceneUsed) {
+    writeTestAtlas(data, "other");
+    data.write("a.json", R"({"objects": [
+        {"name": "Gone", "components": [{"type": "SpriteRenderer", "sprite": "sprites/test.json#duo"}]},
+        {"name": "Stays", "components": [{"type": "SpriteRenderer", "sprite": "other/test.json#red"}]}]})");
+    data.write("b.json", R"({"objects": []})");
+    AssetStore& store = world.data().assets();
+    ASSERT_TRUE(loadScene(world, "a.json"));
+    world.markSurvivor(*world.find("Stays"));
+    std::weak_ptr<const SpriteAtlas> gone =
+        world.find("Gone")->getComponent<SpriteRenderer>()->sprite()->sharedAtlas();
+    std::weak_ptr<const SpriteAtlas> kept =
+        world.find("Stays")->getComponent<SpriteRenderer>()->sprite()->sharedAtlas();
+    ASSERT_TRUE(loadScene(world, "b.json"));
+    EXPECT_TRUE(gone.expired()) << "the old scene's sheet is forgotten";
+    EXPECT_FALSE(kept.expired()) << "a survivor's sheet stays";
+    std::string error;
+    EXPECT_EQ(store.loads<SpriteAtlas>(), 2u);
+    ASSERT_TRUE(store.load<SpriteAtlas>("other/test.json", error)) << error;
+    EXPECT_EQ(store.loads<SpriteAtlas>(), 2u) << "the survivor's sheet came from the cache";
+    ASSERT_TRUE(store.load<SpriteAtlas>("sprites/test.json", error)) << error;
+    EXPECT_EQ(store.loads<SpriteAtlas>(), 3u) << "the forgotten sheet is read again";
+}
+
 TEST_F(Atlas, BadSpriteRendererFieldsNameTheField) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {R"("sortingLayer": "Sky")", "field 'sortingLayer': unknown sorting layer \"Sky\""},
