@@ -32,6 +32,30 @@ template <class F> void queryProxies(const b2World& world, const b2AABB& box, F&
     broadPhase.Query(&visitor, box);
 }
 
+// Box2D keeps a fixture's broad-phase proxies to itself; member pointers formed in a derived
+// class reach them.
+struct FixtureProxies : b2Fixture {
+    static const b2FixtureProxy* begin(const b2Fixture& f) {
+        return f.*(&FixtureProxies::m_proxies);
+    }
+    static int32 count(const b2Fixture& f) { return f.*(&FixtureProxies::m_proxyCount); }
+};
+
+/// Whether a broad-phase query of the box would visit one of the body's proxies: the test the
+/// tree makes against the enlarged box it holds for each.
+inline bool proxiesOverlap(const b2World& world, const b2Body& body, const b2AABB& box) {
+    const b2BroadPhase& broadPhase = world.GetContactManager().m_broadPhase;
+    for (const b2Fixture* f = body.GetFixtureList(); f != nullptr; f = f->GetNext()) {
+        const b2FixtureProxy* proxies = FixtureProxies::begin(*f);
+        for (int32 i = 0; i < FixtureProxies::count(*f); ++i) {
+            if (b2TestOverlap(broadPhase.GetFatAABB(proxies[i].proxyId), box)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 inline b2AABB boxAround(Vec2 centre, float halfExtent) {
     b2AABB box;
     box.lowerBound.Set(centre.x - halfExtent, centre.y - halfExtent);

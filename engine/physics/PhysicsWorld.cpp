@@ -451,15 +451,20 @@ void PhysicsWorld::queueCheck(Collider& c) {
 }
 
 void PhysicsWorld::wakeAround(const Collider& c) {
-    // Box2D leaves a sleeping body asleep when a static shape appears or moves into it.
-    for (b2Fixture* f : c.fixtures_) {
-        for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) {
-            queryProxies(world_, f->GetAABB(i), [](const b2FixtureProxy& proxy) {
-                b2Body* other = proxy.fixture->GetBody();
-                if (other->GetType() == b2_dynamicBody && !other->IsAwake()) {
-                    other->SetAwake(true);
+    // Box2D leaves a sleeping body asleep when a static shape appears or moves into it. Only
+    // sleeping bodies can need waking, and they are few: each is tested as a broad-phase query
+    // of the shape's boxes would find it, without walking the whole tree for every moved shape.
+    for (RigidBody* rb : bodies_) {
+        b2Body* body = rb->body_;
+        if (body->GetType() != b2_dynamicBody || body->IsAwake()) {
+            continue;
+        }
+        for (b2Fixture* f : c.fixtures_) {
+            for (int32 i = 0; i < f->GetShape()->GetChildCount() && !body->IsAwake(); ++i) {
+                if (proxiesOverlap(world_, *body, f->GetAABB(i))) {
+                    body->SetAwake(true);
                 }
-            });
+            }
         }
     }
 }
