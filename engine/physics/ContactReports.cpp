@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 // Trigger enter and leave and collision enter: gathered from Box2D's callbacks during the
 // step, reported to both objects' components after it.
@@ -127,6 +126,32 @@ void PhysicsWorld::applyEvents() {
     }
 }
 
+void PhysicsWorld::gatherStillSensors() {
+    stillSensors_.clear();
+    const b2BroadPhase& broadPhase = world_.GetContactManager().m_broadPhase;
+    for (const Collider* c : colliders_) {
+        if (!c->built_ || c->body_->GetType() == b2_dynamicBody) {
+            continue;
+        }
+        for (const b2Fixture* f : c->fixtures_) {
+            if (!f->IsSensor()) {
+                continue;
+            }
+            const b2FixtureProxy* proxies = FixtureProxies::begin(*f);
+            for (int32 i = 0; i < FixtureProxies::count(*f); ++i) {
+                stillSensors_.push_back(
+                    {&c->gameObject(), broadPhase.GetFatAABB(proxies[i].proxyId)});
+            }
+        }
+    }
+}
+
+bool PhysicsWorld::nearStillSensor(const Collider& x, const b2AABB& box) const {
+    return std::any_of(stillSensors_.begin(), stillSensors_.end(), [&](const StillSensor& s) {
+        return s.object != &x.gameObject() && b2TestOverlap(s.box, box);
+    });
+}
+
 void PhysicsWorld::checkStaticOverlaps() {
     // Box2D makes no contacts unless a dynamic body takes part; trigger areas meeting static
     // or kinematic colliders that moved are tested here.
@@ -135,9 +160,10 @@ void PhysicsWorld::checkStaticOverlaps() {
     }
     std::vector<Ref<Collider>> list;
     list.swap(checks_);
-    std::unordered_set<std::uint32_t> moved;
-    std::unordered_set<std::uint64_t> foundKeys;
+    std::vector<std::uint32_t> moved;
+    std::vector<std::uint64_t> foundKeys;
     std::vector<std::pair<Collider*, Collider*>> found;
+    bool sensorsGathered = false;
     for (const auto& ref : list) {
         Collider* x = ref.get();
         if (x == nullptr) {
@@ -147,7 +173,7 @@ void PhysicsWorld::checkStaticOverlaps() {
         if (x->slot_ == Collider::noSlot || !x->built_) {
             continue;
         }
-        moved.insert(x->serial_);
+        moved.push_back(x->serial_);
         if (x->body_->GetType() == b2_dynamicBody) {
             continue;
         }
@@ -157,6 +183,17 @@ void PhysicsWorld::checkStaticOverlaps() {
             for (int32 i = 0; i < shape->GetChildCount(); ++i) {
                 b2AABB box;
                 shape->ComputeAABB(&box, xf, i);
+                // A solid shape pairs only with trigger areas; walking the whole tree for one
+                // that is near none would find nothing.
+                if (!f->IsSensor()) {
+                    if (!sensorsGathered) {
+                        gatherStillSensors();
+                        sensorsGathered = true;
+                    }
+                    if (!nearStillSensor(*x, box)) {
+                        continue;
+                    }
+                }
                 queryProxies(world_, box, [&](const b2FixtureProxy& proxy) {
                     const b2Fixture* g = proxy.fixture;
                     Collider* y = colliderOf(g);
@@ -168,22 +205,27 @@ void PhysicsWorld::checkStaticOverlaps() {
                         return;
                     }
                     const std::uint64_t key = pairKey(*x, *y);
-                    if (foundKeys.contains(key)) {
+                    if (std::find(foundKeys.begin(), foundKeys.end(), key) != foundKeys.end()) {
                         return;
                     }
                     if (b2TestOverlap(shape, i, g->GetShape(), proxy.childIndex, xf,
                                       g->GetBody()->GetTransform())) {
-                        foundKeys.insert(key);
+                        foundKeys.push_back(key);
                         found.emplace_back(x, y);
                     }
                 });
             }
         }
     }
+    std::sort(moved.begin(), moved.end());
+    std::sort(foundKeys.begin(), foundKeys.end());
+    auto hasMoved = [&](std::uint32_t serial) {
+        return std::binary_search(moved.begin(), moved.end(), serial);
+    };
     std::vector<std::uint64_t> ended;
     for (const auto& [key, p] : pairs_) {
-        if (p.manual && !foundKeys.contains(key) &&
-            (moved.contains(lowSerial(key)) || moved.contains(highSerial(key)))) {
+        if (p.manual && !std::binary_search(foundKeys.begin(), foundKeys.end(), key) &&
+            (hasMoved(lowSerial(key)) || hasMoved(highSerial(key)))) {
             ended.push_back(key);
         }
     }

@@ -151,6 +151,9 @@ class PhysicsWorld : public EngineModule {
     void dispatch();
     void applyEvents();
     void checkStaticOverlaps();
+    /// The broad-phase boxes of the trigger areas off dynamic bodies, for this step's checks.
+    void gatherStillSensors();
+    bool nearStillSensor(const Collider& x, const b2AABB& box) const;
     Pair& touch(Collider& x, Collider& y);
     void erasePair(std::unordered_map<std::uint64_t, Pair>::iterator it);
     void forgetPairs(Collider& c);
@@ -167,6 +170,11 @@ class PhysicsWorld : public EngineModule {
     std::vector<RigidBody*> riders_;
     std::vector<Ref<Collider>> dirty_;
     std::vector<Ref<Collider>> checks_;
+    struct StillSensor {
+        const GameObject* object;
+        b2AABB box;
+    };
+    std::vector<StillSensor> stillSensors_;
     std::vector<ContactEvent> events_;
     std::unordered_map<std::uint64_t, Pair> pairs_;
     std::vector<std::uint64_t> affected_;
