@@ -48,25 +48,47 @@ std::string DataError::named(std::string_view kind, std::string_view name) {
 DataFolder::DataFolder(std::filesystem::path root, std::string label)
     : root_(std::move(root)), label_(std::move(label)) {}
 
-std::filesystem::path DataFolder::locate(const std::string& name) const {
+namespace {
+// Whether a part of the name is a link: only through one can the file lie outside the folder.
+// A part that cannot be examined counts as one, so the full check decides.
+bool throughLink(const std::filesystem::path& root, const std::filesystem::path& name) {
+    std::filesystem::path at = root;
+    for (const auto& part : name) {
+        at /= part;
+        std::error_code ec;
+        const auto status = std::filesystem::symlink_status(at, ec);
+        if (ec || std::filesystem::is_symlink(status)) {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+std::optional<DataError> DataFolder::find(const std::string& name,
+                                          std::filesystem::path& file) const {
     using Kind = DataError::Kind;
     const std::filesystem::path p(name);
     if (name.empty() || p.is_absolute() || name.front() == '/' || name.front() == '\\') {
-        throw DataError("path '" + name + "' must be relative to " + label_, Kind::BadPath);
+        return DataError("path '" + name + "' must be relative to " + label_, Kind::BadPath);
     }
     for (const auto& part : p) {
         if (part == "..") {
-            throw DataError("path '" + name + "' leaves " + label_, Kind::BadPath);
+            return DataError("path '" + name + "' leaves " + label_, Kind::BadPath);
         }
     }
-    std::filesystem::path file = root_ / p;
+    file = root_ / p;
     std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
-        throw DataError("'" + name + "' in " + label_ + " is a folder, not a file",
-                        Kind::Unreadable);
+    const auto status = std::filesystem::status(file, ec);
+    if (std::filesystem::is_directory(status)) {
+        return DataError("'" + name + "' in " + label_ + " is a folder, not a file",
+                         Kind::Unreadable);
     }
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        throw DataError("no file '" + name + "' in " + label_, Kind::Missing);
+    if (!std::filesystem::is_regular_file(status)) {
+        return DataError("no file '" + name + "' in " + label_, Kind::Missing);
+    }
+    if (!throughLink(root_, p)) {
+        return std::nullopt;
     }
     // A link may point anywhere: the file it reaches must still lie inside the folder.
     std::error_code rootError;
@@ -74,18 +96,22 @@ std::filesystem::path DataFolder::locate(const std::string& name) const {
     const auto top = std::filesystem::canonical(root_, rootError);
     const auto inside = std::mismatch(top.begin(), top.end(), real.begin(), real.end());
     if (ec || rootError || inside.first != top.end()) {
-        throw DataError("path '" + name + "' leaves " + label_ + " through a link", Kind::BadPath);
+        return DataError("path '" + name + "' leaves " + label_ + " through a link", Kind::BadPath);
+    }
+    return std::nullopt;
+}
+
+std::filesystem::path DataFolder::locate(const std::string& name) const {
+    std::filesystem::path file;
+    if (auto error = find(name, file)) {
+        throw *error;
     }
     return file;
 }
 
 bool DataFolder::contains(const std::string& name) const {
-    try {
-        locate(name);
-        return true;
-    } catch (const DataError&) {
-        return false;
-    }
+    std::filesystem::path file;
+    return !find(name, file);
 }
 
 std::string DataFolder::read(const std::string& name) const {

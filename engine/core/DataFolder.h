@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -87,6 +88,8 @@ class DataFolder {
     std::string readHead(const std::string& name, std::size_t count) const;
 
   private:
+    /// The path of the file, or why the name is refused.
+    std::optional<DataError> find(const std::string& name, std::filesystem::path& file) const;
     std::string readUpTo(const std::string& name, std::uintmax_t count, bool whole) const;
     std::filesystem::path root_;
     std::string label_;
