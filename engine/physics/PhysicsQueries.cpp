@@ -12,13 +12,40 @@ namespace bb {
 
 using namespace physics_internal;
 
+bool PhysicsWorld::anyOnLayersNear(LayerMask mask, const b2AABB& box) const {
+    const b2BroadPhase& broadPhase = world_.GetContactManager().m_broadPhase;
+    for (const Collider* c : colliders_) {
+        if (!mask.contains(c->gameObject().layer())) {
+            continue;
+        }
+        for (const b2Fixture* f : c->fixtures_) {
+            const b2FixtureProxy* proxies = FixtureProxies::begin(*f);
+            for (int32 i = 0; i < FixtureProxies::count(*f); ++i) {
+                if (b2TestOverlap(broadPhase.GetFatAABB(proxies[i].proxyId), box)) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
 RaycastHit PhysicsWorld::linecast(Vec2 a, Vec2 b, LayerMask mask) {
     flush();
     RaycastHit hit;
+    // A test for a few layers (an enemy looking for the hero) mostly has nothing on them near
+    // the segment; the colliders of those layers tell so without walking the tree twice.
+    constexpr float margin = 1e-4f;
+    b2AABB around;
+    around.lowerBound.Set(std::min(a.x, b.x) - margin, std::min(a.y, b.y) - margin);
+    around.upperBound.Set(std::max(a.x, b.x) + margin, std::max(a.y, b.y) + margin);
+    if (mask.bits != allLayers.bits && !anyOnLayersNear(mask, around)) {
+        return hit;
+    }
     const b2Vec2 start = toB2(a);
     // Box2D's ray cast misses a shape that holds the start point: test that point first.
     Collider* inside = nullptr;
-    queryProxies(world_, boxAround(a, 1e-4f), [&](const b2FixtureProxy& proxy) {
+    queryProxies(world_, boxAround(a, margin), [&](const b2FixtureProxy& proxy) {
         Collider* c = colliderOf(proxy.fixture);
         if (c == nullptr || !mask.contains(c->gameObject().layer())) {
             return;

@@ -139,6 +139,8 @@ class PhysicsWorld : public EngineModule {
     void queueCheck(Collider& c);
     void wakeAround(const Collider& c);
     b2Filter filterFor(int layer) const;
+    /// Whether a collider on one of the layers has a broad-phase box touching this one.
+    bool anyOnLayersNear(LayerMask mask, const b2AABB& box) const;
 
     // The step.
     void syncBody(RigidBody& body, float seconds);
