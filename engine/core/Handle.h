@@ -20,7 +20,23 @@ class HandleTable {
     };
     static Id acquire(void* target);
     static void release(Id id);
-    static void* lookup(Id id);
+    /// Inline: every weak reference followed in a frame comes here.
+    static void* lookup(Id id) {
+        if (id.index == 0 || id.index >= slots_.size() ||
+            slots_[id.index].generation != id.generation) {
+            return nullptr;
+        }
+        return slots_[id.index].target;
+    }
+
+  private:
+    struct Slot {
+        void* target;
+        std::uint32_t generation;
+    };
+    // Index 0 is never handed out: a default Id reads empty.
+    static inline std::vector<Slot> slots_{Slot{nullptr, 1}};
+    static inline std::vector<std::uint32_t> freeSlots_;
 };
 
 /// A weak reference to a scene object or a component. Reads as empty once its target is
