@@ -138,9 +138,9 @@ std::shared_ptr<AudioClip> decodeWav(const std::string& name,
     return clip;
 }
 
-std::shared_ptr<AudioClip> decodeOgg(const std::string& name,
-                                     const std::vector<unsigned char>& bytes, double streamAfter,
-                                     std::string& why) {
+// Takes the bytes: a streamed clip keeps them, a file of megabytes not copied again.
+std::shared_ptr<AudioClip> decodeOgg(const std::string& name, std::vector<unsigned char> bytes,
+                                     double streamAfter, std::string& why) {
     int code = 0;
     stb_vorbis* vorbis =
         stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &code, nullptr);
@@ -164,7 +164,7 @@ std::shared_ptr<AudioClip> decodeOgg(const std::string& name,
     if (declared > 0 && seconds > streamAfter) {
         stb_vorbis_close(vorbis);
         return std::make_shared<AudioClip>(
-            name, AudioClip::Encoded{bytes, declared, static_cast<int>(info.sample_rate),
+            name, AudioClip::Encoded{std::move(bytes), declared, static_cast<int>(info.sample_rate),
                                      keptChannels(info.channels)});
     }
     std::vector<float> decoded;
@@ -193,14 +193,13 @@ std::shared_ptr<AudioClip> decodeOgg(const std::string& name,
 }
 
 // A clip of WAV or OGG bytes, told apart by content; null with the reason otherwise.
-std::shared_ptr<AudioClip> clipFromBytes(const std::string& name,
-                                         const std::vector<unsigned char>& bytes,
+std::shared_ptr<AudioClip> clipFromBytes(const std::string& name, std::vector<unsigned char> bytes,
                                          double streamAfter, std::string& why) {
     if (startsWith(bytes, 0, "RIFF") && startsWith(bytes, 8, "WAVE")) {
         return decodeWav(name, bytes, why);
     }
     if (startsWith(bytes, 0, "OggS")) {
-        return decodeOgg(name, bytes, streamAfter, why);
+        return decodeOgg(name, std::move(bytes), streamAfter, why);
     }
     why = bytes.empty() ? "the file is empty" : "neither a WAV nor an OGG Vorbis file";
     return nullptr;
@@ -211,7 +210,10 @@ std::int16_t toPcm(float sample) {
     if (std::isnan(sample)) {
         return 0;
     }
-    return static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
+    // Rounds half away from zero as lround does, without its library call per sample: a float
+    // plus one half is exact in a double, and the conversion cuts toward zero.
+    const double scaled = std::clamp(sample, -1.0f, 1.0f) * 32767.0f;
+    return static_cast<std::int16_t>(scaled + std::copysign(0.5, scaled));
 }
 
 } // namespace
@@ -261,10 +263,10 @@ std::shared_ptr<AudioClip> AudioClip::fromSamples(const std::string& name,
 
 std::shared_ptr<AudioClip> AudioClip::loadAsset(const AssetPath& path) {
     const std::string text = path.data.folder().read(path.file);
-    const std::vector<unsigned char> bytes(text.begin(), text.end());
     std::string why;
-    auto clip = clipFromBytes(std::filesystem::path(path.file).stem().string(), bytes,
-                              streamLongerThan, why);
+    auto clip =
+        clipFromBytes(std::filesystem::path(path.file).stem().string(),
+                      std::vector<unsigned char>(text.begin(), text.end()), streamLongerThan, why);
     if (!clip) {
         throw DataError(path.file, "", "", "cannot decode the sound: " + why);
     }
