@@ -8,6 +8,7 @@
 #include "engine/platform/Monkey.h"
 #include "engine/platform/Window.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Picture.h"
 
 #include <cerrno>
 #include <chrono>
@@ -201,19 +202,20 @@ std::string windowTitle(const RunOptions& options) {
     return options.windowTitle.empty() ? options.appName : options.windowTitle;
 }
 
-namespace {
-// glibc raises its threshold for giving a big block its own mapping each time one is freed,
-// and from then on keeps blocks of that size (decoded sheets, sound buffers) in heaps that do
-// not shrink: with the threshold fixed, every big block goes back to the system when freed.
-void returnBigBlocksWhenFreed() {
+void Runner::returnFreedMemory(const World& world) {
+    // glibc keeps freed big blocks (an old scene's sheets, sound decode buffers) in heaps that
+    // do not shrink by themselves. Once a new scene is in and its sheets are decoded, that
+    // memory goes back to the system, once per scene, never in the middle of play.
+    if (world.scenesBuilt() == scenesTrimmed_ || Picture::decodesInFlight() > 0) {
+        return;
+    }
+    scenesTrimmed_ = world.scenesBuilt();
 #ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    malloc_trim(0);
 #endif
 }
-} // namespace
 
 int Runner::run(const RunOptions& options) {
-    returnBigBlocksWhenFreed();
     if (options.help) {
         std::cout << runOptionsHelp(options);
         return 0;
@@ -306,6 +308,7 @@ int Runner::runMonkey(const RunOptions& options) {
         }
         monkey.step(*world);
         world->runFrame(headlessFrameSecondsFor(options));
+        returnFreedMemory(*world);
         traceFrame(*world);
         scenes.insert(world->activeSceneIndex());
         if (++frame % fps == 0 || frame == frames) {
@@ -364,6 +367,7 @@ int Runner::runHeadless(const RunOptions& options) {
     }
     for (long i = 0; i < frames && !world.quitRequested(); ++i) {
         world.runFrame(frameSeconds);
+        returnFreedMemory(world);
         traceFrame(world);
     }
     finish(world);
@@ -484,6 +488,7 @@ bool Runner::windowedFrame(WindowedRun& run) {
                          : std::min(0.1f, std::chrono::duration<float>(now - run.last).count());
     run.last = now;
     world.runFrame(dt);
+    returnFreedMemory(world);
     traceFrame(world);
     window.present();
     ++run.frame;

@@ -121,6 +121,8 @@ class Runner {
     bool openTrace(const RunOptions& options);
     /// Writes the trace line of the frame that just ran.
     void traceFrame(World& world);
+    /// After each new scene, once its sheets are decoded, gives freed memory back.
+    void returnFreedMemory(const World& world);
     bool closeTrace(const RunOptions& options);
 
     std::vector<ReportSection> sections_;
@@ -128,6 +130,7 @@ class Runner {
     std::ofstream trace_;
     WorldSetup setup_;
     Json monkeyReport_;
+    int scenesTrimmed_ = 0;
 };
 
 } // namespace bb
