@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
@@ -52,10 +53,25 @@ int keptChannels(int sourceChannels) {
     return sourceChannels == 1 ? 1 : 2;
 }
 
+// SDL picks its sample converters and builds its resampling table on first use, without a
+// lock: sounds decoding side by side could see them half set ("No conversion from source
+// format to float available"). One conversion made before any other sets them up.
+void prepareSdlConverters() {
+    static std::once_flag prepared;
+    std::call_once(prepared, [] {
+        SDL_AudioStream* stream =
+            SDL_NewAudioStream(AUDIO_S16SYS, 1, 22050, AUDIO_F32SYS, 2, 48000);
+        if (stream != nullptr) {
+            SDL_FreeAudioStream(stream);
+        }
+    });
+}
+
 // SDL does the conversion: first format and channels at the file's rate, then the rate.
 // `out` has keptChannels(sourceChannels) channels.
 bool convert(const void* data, int byteCount, SDL_AudioFormat format, int sourceChannels,
              int sourceRate, std::vector<float>& out, std::string& error) {
+    prepareSdlConverters();
     if (sourceChannels < 1 || sourceChannels > 8) {
         error = std::to_string(sourceChannels) + " channels (1 to 8 are supported)";
         return false;
