@@ -18,6 +18,6 @@ inline constexpr std::launch workerLaunch =
     workerThreads ? std::launch::async : std::launch::deferred;
 
 /// Threads that load one batch of assets side by side.
-inline constexpr std::size_t prefetchWorkers = 4;
+inline constexpr std::size_t prefetchWorkers = 6;
 
 } // namespace bb
