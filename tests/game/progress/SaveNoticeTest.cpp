@@ -5,6 +5,7 @@
 #include "engine/prefs/Prefs.h"
 #include "game/GameComponents.h"
 #include "game/level/LevelScenes.h"
+#include "tests/support/GameWorld.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +16,7 @@ namespace {
 
 /// The game over the real data with its store in `user`, on the scene `index`.
 std::unique_ptr<World> gameOn(int index, const std::filesystem::path& user) {
-    registerEngineComponents();
-    registerGameComponents();
-    auto world = std::make_unique<World>(BLADEBOW_DATA_DIR, 7);
-    RunOptions options;
-    options.headless = true;
-    options.userDir = user.string();
-    installEngineModules(*world, options, nullptr);
+    auto world = gameRun(user);
     addLevelSceneLoader(*world);
     std::string error;
     EXPECT_TRUE(world->loadBuildList(error) && world->loadScene(index, error)) << error;
