@@ -78,6 +78,12 @@ std::optional<DataError> DataFolder::find(const std::string& name,
         }
     }
     file = root_ / p;
+    {
+        const std::lock_guard lock(found_->lock);
+        if (found_->names.contains(name)) {
+            return std::nullopt;
+        }
+    }
     std::error_code ec;
     const auto status = std::filesystem::status(file, ec);
     if (std::filesystem::is_directory(status)) {
@@ -88,6 +94,7 @@ std::optional<DataError> DataFolder::find(const std::string& name,
         return DataError("no file '" + name + "' in " + label_, Kind::Missing);
     }
     if (!throughLink(root_, p)) {
+        remember(name);
         return std::nullopt;
     }
     // A link may point anywhere: the file it reaches must still lie inside the folder.
@@ -98,7 +105,13 @@ std::optional<DataError> DataFolder::find(const std::string& name,
     if (ec || rootError || inside.first != top.end()) {
         return DataError("path '" + name + "' leaves " + label_ + " through a link", Kind::BadPath);
     }
+    remember(name);
     return std::nullopt;
+}
+
+void DataFolder::remember(const std::string& name) const {
+    const std::lock_guard lock(found_->lock);
+    found_->names.insert(name);
 }
 
 std::filesystem::path DataFolder::locate(const std::string& name) const {

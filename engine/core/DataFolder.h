@@ -9,6 +9,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -17,6 +18,7 @@
 #include <string_view>
 #include <system_error>
 #include <typeindex>
+#include <unordered_set>
 #include <vector>
 
 namespace bb {
@@ -90,9 +92,18 @@ class DataFolder {
   private:
     /// The path of the file, or why the name is refused.
     std::optional<DataError> find(const std::string& name, std::filesystem::path& file) const;
+    void remember(const std::string& name) const;
     std::string readUpTo(const std::string& name, std::uintmax_t count, bool whole) const;
     std::filesystem::path root_;
     std::string label_;
+    /// Names already found to be files inside the folder: a level asks for the same template
+    /// for each of its coins. Misses are not kept, since files may still arrive (a download).
+    /// Copies of the folder share it; workers read through it.
+    struct FoundFiles {
+        std::mutex lock;
+        std::unordered_set<std::string> names;
+    };
+    std::shared_ptr<FoundFiles> found_ = std::make_shared<FoundFiles>();
 };
 
 /// Deeper than any file the game ships; past it a document is refused before it is parsed.

@@ -75,6 +75,17 @@ TEST(DataFolderReader, ReadsInsideItsFolderAndRefusesEverythingElseSayingWhy) {
     }
 }
 
+TEST(DataFolderReader, AFileMissingAtFirstIsFoundOnceItArrives) {
+    // Downloads fill the folder while the game runs: a miss must not be remembered.
+    TestData data;
+    const DataFolder folder(data.root());
+    const DataFolder copy = folder;
+    EXPECT_FALSE(folder.contains("late/arrival.json"));
+    data.write("late/arrival.json", "{}");
+    EXPECT_TRUE(copy.contains("late/arrival.json"));
+    EXPECT_EQ(folder.read("late/arrival.json"), "{}");
+}
+
 TEST(DataErrors, AnOuterLoaderFillsInOnlyWhatTheInnerOneDidNotKnow) {
     const DataError inner("", "sprite 'a'", "rect", "expected [x, y, width, height]");
     const DataError outer = inner.in("sprites/hero.json", "object 'Hero'", "sprite");
