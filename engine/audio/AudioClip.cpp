@@ -148,8 +148,16 @@ std::shared_ptr<AudioClip> decodeWav(const std::string& name,
         why = "the WAV file holds no samples";
         return nullptr;
     }
-    auto clip = decodedClip(name, buffer, static_cast<int>(length), wav.format, wav.channels,
-                            wav.freq, why);
+    std::shared_ptr<AudioClip> clip;
+    if (wav.format == AUDIO_S16SYS && wav.freq == AudioClip::sampleRate && wav.channels <= 2) {
+        // Already what a clip keeps (the game's own effects): a copy, no conversion.
+        std::vector<std::int16_t> pcm(length / sizeof(std::int16_t) / wav.channels * wav.channels);
+        std::memcpy(pcm.data(), buffer, pcm.size() * sizeof(std::int16_t));
+        clip = std::make_shared<AudioClip>(name, std::move(pcm), wav.channels);
+    } else {
+        clip = decodedClip(name, buffer, static_cast<int>(length), wav.format, wav.channels,
+                           wav.freq, why);
+    }
     SDL_FreeWAV(buffer);
     return clip;
 }
@@ -241,6 +249,11 @@ AudioClip::AudioClip(std::string name, const std::vector<float>& samples, int ch
     pcm_.resize(frames_ * width);
     std::transform(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(pcm_.size()),
                    pcm_.begin(), toPcm);
+}
+
+AudioClip::AudioClip(std::string name, std::vector<std::int16_t> pcm, int channels)
+    : name_(std::move(name)), pcm_(std::move(pcm)), channels_(channels == 1 ? 1 : 2) {
+    frames_ = pcm_.size() / static_cast<std::size_t>(channels_);
 }
 
 AudioClip::AudioClip(std::string name, Encoded encoded)

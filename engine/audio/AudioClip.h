@@ -34,6 +34,8 @@ class AudioClip {
 
     /// Decoded samples: interleaved, `channels` (1 or 2) at `sampleRate`, -1…1.
     AudioClip(std::string name, const std::vector<float>& samples, int channels = 2);
+    /// Samples already in the kept form: interleaved 16-bit, 1 or 2 channels at `sampleRate`.
+    AudioClip(std::string name, std::vector<std::int16_t> pcm, int channels);
     AudioClip(std::string name, Encoded encoded);
 
     /// The file name without folder and extension ("coin_1").

@@ -1,4 +1,4 @@
-"""Synthesises every sound effect of the game into data/audio/sfx/*.ogg.
+"""Synthesises every sound effect of the game into data/audio/sfx/*.wav.
 
 Run from the repository root with Debian's python (it has numpy):
 
@@ -7,15 +7,13 @@ Run from the repository root with Debian's python (it has numpy):
 With names, only those effects are rebuilt (e.g. `coin_1 fire_loop`).
 Every effect has its own seed, derived from its name, so a rebuild gives the
 same samples whatever else is built alongside it. Files are 48 kHz mono
-OGG Vorbis, peak-normalised to -3 dBFS. One-shots are trimmed and get short
+16-bit WAV, peak-normalised to -3 dBFS: the game reads them as they are, with
+no decoding when a level loads. One-shots are trimmed and get short
 fades; loops are built circularly so their last sample runs on into the first.
 """
 
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 import wave
 import zlib
 
@@ -24,8 +22,7 @@ import numpy as np
 SR = 48000
 OUT_DIR = os.path.join("data", "audio", "sfx")
 PEAK = 10 ** (-3 / 20)
-QUALITY = "4"
-BUDGET_BYTES = 5 * 1024 * 1024
+BUDGET_BYTES = 6 * 1024 * 1024
 
 
 # ---------------------------------------------------------------- basics
@@ -931,46 +928,28 @@ def write_wav(path, x):
         w.writeframes(pcm.tobytes())
 
 
-def encode(wav_path, ogg_path, serial):
-    subprocess.run(["oggenc", "-Q", "-q", QUALITY, "--serial", str(serial), "-o", ogg_path, wav_path],
-                   check=True)
-
-
-def decode(ogg_path, tmp):
-    wav_path = os.path.join(tmp, "check.wav")
-    subprocess.run(["oggdec", "-Q", "-o", wav_path, ogg_path], check=True)
-    with wave.open(wav_path, "rb") as w:
+def read_wav(path):
+    with wave.open(path, "rb") as w:
         data = np.frombuffer(w.readframes(w.getnframes()), "<i2").astype(float) / 32768
         rate, chans = w.getframerate(), w.getnchannels()
     return data.reshape(-1, chans).mean(axis=1), rate, chans
 
 
-def encode_at_peak(x, wav_path, ogg_path, serial, tmp):
-    """Encodes, then corrects the gain so the decoded peak lands near -3 dBFS.
-
-    Vorbis can move a transient's peak by a dB or two, so the level is set
-    from what a player will actually decode.
-    """
-    for _ in range(4):
-        write_wav(wav_path, x)
-        encode(wav_path, ogg_path, serial)
-        y, rate, chans = decode(ogg_path, tmp)
-        correction = PEAK / (np.max(np.abs(y)) + 1e-12)
-        if abs(20 * np.log10(correction)) < 0.25:
-            break
-        x = x * correction
-    return y, rate, chans
+def write_at_peak(x, wav_path):
+    """Writes the effect with its peak at -3 dBFS and reads back what was written."""
+    write_wav(wav_path, x * (PEAK / (np.max(np.abs(x)) + 1e-12)))
+    return read_wav(wav_path)
 
 
-def measure(name, ogg_path, loop, decoded):
+def measure(name, wav_path, loop, decoded):
     """Reports level, length and the loop join of what was written."""
     y, rate, chans = decoded
     if rate != SR or chans != 1:
-        raise RuntimeError(f"{ogg_path}: expected {SR} Hz mono, got {rate} Hz, {chans} channels")
+        raise RuntimeError(f"{wav_path}: expected {SR} Hz mono, got {rate} Hz, {chans} channels")
     peak = np.max(np.abs(y))
     rms = np.sqrt(np.mean(y ** 2))
     if peak >= 0.999:
-        raise RuntimeError(f"{ogg_path}: clips (peak {peak:.3f})")
+        raise RuntimeError(f"{wav_path}: clips (peak {peak:.3f})")
     w = nsamp(0.02)
     head = 20 * np.log10(np.sqrt(np.mean(y[:w] ** 2)) + 1e-9)
     tail = 20 * np.log10(np.sqrt(np.mean(y[-w:] ** 2)) + 1e-9)
@@ -990,20 +969,14 @@ def main(argv):
     unknown = wanted - known
     if unknown:
         sys.exit(f"make-sounds: unknown effect name(s): {', '.join(sorted(unknown))}")
-    if shutil.which("oggenc") is None or shutil.which("oggdec") is None:
-        sys.exit("make-sounds: oggenc/oggdec not found (package vorbis-tools)")
     os.makedirs(OUT_DIR, exist_ok=True)
-    with tempfile.TemporaryDirectory() as tmp:
-        for name, fn, loop in EFFECTS:
-            if wanted and name not in wanted:
-                continue
-            seed = zlib.crc32(name.encode())
-            x = finish(fn(np.random.default_rng(seed)), loop)
-            wav_path = os.path.join(tmp, name + ".wav")
-            ogg_path = os.path.join(OUT_DIR, name + ".ogg")
-            decoded = encode_at_peak(x, wav_path, ogg_path, seed & 0x7FFFFFFF, tmp)
-            measure(name, ogg_path, loop, decoded)
-    total = sum(os.path.getsize(os.path.join(OUT_DIR, f)) for f in os.listdir(OUT_DIR) if f.endswith(".ogg"))
+    for name, fn, loop in EFFECTS:
+        if wanted and name not in wanted:
+            continue
+        x = finish(fn(np.random.default_rng(zlib.crc32(name.encode()))), loop)
+        wav_path = os.path.join(OUT_DIR, name + ".wav")
+        measure(name, wav_path, loop, write_at_peak(x, wav_path))
+    total = sum(os.path.getsize(os.path.join(OUT_DIR, f)) for f in os.listdir(OUT_DIR) if f.endswith(".wav"))
     print(f"sfx total {total / 1024:.0f} KiB in {OUT_DIR}")
     if total > BUDGET_BYTES:
         sys.exit(f"make-sounds: {OUT_DIR} is {total} bytes, over the {BUDGET_BYTES} byte budget")

@@ -38,6 +38,7 @@ TEST_P(ClipDecoding, WavBecomes16BitAt48kInItsOwnChannelsWithItsLengthAndLevel) 
 
 INSTANTIATE_TEST_SUITE_P(Formats, ClipDecoding,
                          ::testing::Values(WavCase{"stereo48k16", 48000, 2, 16},
+                                           WavCase{"mono48k16", 48000, 1, 16},
                                            WavCase{"mono22k16", 22050, 1, 16},
                                            WavCase{"mono44k8", 44100, 1, 8},
                                            WavCase{"stereo11k16", 11025, 2, 16}),
