@@ -56,6 +56,7 @@ std::shared_ptr<Picture> Picture::open(const DataFolder& folder, std::string nam
     picture->width_ = static_cast<int>(w);
     picture->height_ = static_cast<int>(h);
     picture->contentRows_ = {0, picture->height_};
+    picture->wholeWidth_ = {{0, picture->width_}};
     // Without worker threads a sheet decodes when it is first drawn.
     if (pixelsWanted() && workerThreads) {
         // Sheets decode on worker threads while the scene goes on loading: a level's first
@@ -133,8 +134,45 @@ SDL_Surface* Picture::decodeHere() const {
         for (int y = 0; y < pixels->h; ++y) {
             opaqueRuns_[static_cast<std::size_t>(y)] = opaqueRun(pixels, y);
         }
+        blockColumns_.clear();
+        for (int y = 0; y < pixels->h; y += blockRows) {
+            blockColumns_.push_back(columnsOfBlock(pixels, y));
+        }
     }
     return pixels;
+}
+
+Picture::ColumnRuns Picture::columnsOfBlock(const SDL_Surface* pixels, int y0) {
+    std::vector<bool> shown(static_cast<std::size_t>(pixels->w), false);
+    for (int y = y0; y < std::min(y0 + blockRows, pixels->h); ++y) {
+        const auto* row = static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch;
+        for (int x = 0; x < pixels->w; ++x) {
+            if (row[x * 4 + 3] != 0) {
+                shown[static_cast<std::size_t>(x)] = true;
+            }
+        }
+    }
+    ColumnRuns runs;
+    for (int x = 0; x < pixels->w; ++x) {
+        if (!shown[static_cast<std::size_t>(x)]) {
+            continue;
+        }
+        if (!runs.empty() && x - runs.back().second < blockRows) {
+            runs.back().second = x + 1;
+        } else {
+            runs.emplace_back(x, x + 1);
+        }
+    }
+    return runs;
+}
+
+const Picture::ColumnRuns& Picture::contentColumns(int y) const {
+    static const ColumnRuns none;
+    if (y < 0 || y >= height_) {
+        return none;
+    }
+    const auto block = static_cast<std::size_t>(y / blockRows);
+    return block < blockColumns_.size() ? blockColumns_[block] : wholeWidth_;
 }
 
 bool Picture::rowOpaque(int y, int x0, int x1) const {

@@ -6,6 +6,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct SDL_Surface;
@@ -50,6 +51,13 @@ class Picture {
     /// Whether every pixel of row `y` in columns [x0, x1) is fully opaque; false before the
     /// pixels were decoded.
     bool rowOpaque(int y, int x0, int x1) const;
+    /// Rows come in blocks of this many, each with one list of content columns.
+    static constexpr int blockRows = 16;
+    /// Column runs [from, to) that hold every pixel of the block of rows holding `y` that is not
+    /// fully transparent, left to right; gaps narrower than a block are not worth a cut and are
+    /// kept in. The whole width before the pixels were decoded, none outside the picture.
+    using ColumnRuns = std::vector<std::pair<int, int>>;
+    const ColumnRuns& contentColumns(int y) const;
     /// Frees the decoded pixels (the renderer keeps a texture instead).
     void releasePixels() const;
 
@@ -85,6 +93,9 @@ class Picture {
         int to = 0;
     };
     mutable std::vector<OpaqueRun> opaqueRuns_;
+    mutable std::vector<ColumnRuns> blockColumns_;
+    ColumnRuns wholeWidth_;
+    static ColumnRuns columnsOfBlock(const SDL_Surface* pixels, int y0);
 };
 
 } // namespace bb

@@ -263,17 +263,33 @@ void RenderModule::drawSpriteItem(const DrawItem& item, std::size_t index) {
         // Repeats across the visible width, lined up on the object's position.
         repeatCopies(at.x - pivot.x, w, 0, view_.screenWidth, false, copies_);
     }
+    const Picture& picture = sprite.atlas()->picture();
+    int texW = 0;
+    int texH = 0;
+    if (SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH) != 0) {
+        return;
+    }
+    repeatVertices_.clear();
+    repeatIndices_.clear();
     for (const auto& [first, last] : shownRows(sprite, rows, index)) {
-        const int y0 = static_cast<int>(std::lround(rows.edge(first, last, true)));
-        const int y1 = static_cast<int>(std::lround(rows.edge(first, last, false)));
-        if (y1 <= y0) {
-            continue;
+        // Block by block, only the columns that hold something: most of a layer is air.
+        for (int a = first; a < last;) {
+            const int b = std::min(last, (a / Picture::blockRows + 1) * Picture::blockRows);
+            const int y0 = static_cast<int>(std::lround(rows.edge(a, b, true)));
+            const int y1 = static_cast<int>(std::lround(rows.edge(a, b, false)));
+            if (y1 > y0) {
+                for (const RepeatCopy& copy : copies_) {
+                    addRepeatPieces(src, rows, copy, {y0, y1}, picture.contentColumns(a),
+                                    {texW, texH}, r.color(), mirrorX, mirrorY);
+                }
+            }
+            a = b;
         }
-        const SDL_Rect part{src.x, first, src.w, last - first};
-        for (const RepeatCopy& copy : copies_) {
-            drawRepeat(tex, part, {copy.x0, y0, copy.x1 - copy.x0, y1 - y0}, copy.part, r.color(),
-                       mirrorX, mirrorY);
-        }
+    }
+    if (!repeatIndices_.empty()) {
+        SDL_RenderGeometry(renderer_, tex, repeatVertices_.data(),
+                           static_cast<int>(repeatVertices_.size()), repeatIndices_.data(),
+                           static_cast<int>(repeatIndices_.size()));
     }
 }
 
@@ -396,35 +412,62 @@ std::optional<RenderModule::OpaqueBand> RenderModule::opaqueBand(const DrawItem&
     return band;
 }
 
-void RenderModule::drawRepeat(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst,
-                              float part, const Color& color, bool mirrorX, bool mirrorY) {
-    int texW = 0;
-    int texH = 0;
-    if (SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH) != 0) {
-        return;
-    }
-    // Smoothing would blend the texels just outside the picture into its edges; the
-    // coordinates stay inside, and the quad carries the colour (geometry ignores colour mods).
-    TexCoords t = insetTexCoords(src.x, src.y, src.w, src.h, part, texW, texH);
+void RenderModule::addRepeatPieces(const SDL_Rect& src, const RepeatRows& rows,
+                                   const RepeatCopy& copy, std::pair<int, int> screenRows,
+                                   const Picture::ColumnRuns& columns, std::pair<int, int> texSize,
+                                   const Color& color, bool mirrorX, bool mirrorY) {
+    // Every piece samples the one mapping of the whole copy, so pieces meet as if it were
+    // drawn in one. Smoothing would blend the texels just outside the picture into its edges:
+    // the coordinates stay inside, and the quads carry the colour (geometry ignores colour mods).
+    TexCoords t =
+        insetTexCoords(src.x, src.y, src.w, src.h, copy.part, texSize.first, texSize.second);
     if (mirrorX) {
         std::swap(t.u0, t.u1);
     }
     if (mirrorY) {
         std::swap(t.v0, t.v1);
     }
+    const float top = rows.edge(rows.regionY, rows.regionY + rows.regionH, true);
+    const float bottom = rows.edge(rows.regionY, rows.regionY + rows.regionH, false);
+    const auto copyW = static_cast<float>(copy.x1 - copy.x0);
+    const float shownW = static_cast<float>(src.w) * copy.part;
+    const auto screenX = [&](int column) {
+        const float f = (static_cast<float>(column - src.x)) / shownW;
+        return static_cast<float>(copy.x0) + (mirrorX ? 1 - f : f) * copyW;
+    };
+    const auto u = [&](float x) {
+        return t.u0 + (x - static_cast<float>(copy.x0)) / copyW * (t.u1 - t.u0);
+    };
+    const auto v = [&](float y) { return t.v0 + (y - top) / (bottom - top) * (t.v1 - t.v0); };
     const SDL_Color c{Color::byte(color.r), Color::byte(color.g), Color::byte(color.b),
                       Color::byte(color.a)};
-    const auto left = static_cast<float>(dst.x);
-    const auto top = static_cast<float>(dst.y);
-    const auto right = static_cast<float>(dst.x + dst.w);
-    const auto bottom = static_cast<float>(dst.y + dst.h);
-    const SDL_Vertex corners[4] = {{{left, top}, c, {t.u0, t.v0}},
-                                   {{right, top}, c, {t.u1, t.v0}},
-                                   {{right, bottom}, c, {t.u1, t.v1}},
-                                   {{left, bottom}, c, {t.u0, t.v1}}};
-    const int triangles[6] = {0, 1, 2, 0, 2, 3};
-    countFill(left, top, right - left, bottom - top);
-    SDL_RenderGeometry(renderer_, texture, corners, 4, triangles, 6);
+    const auto y0 = static_cast<float>(screenRows.first);
+    const auto y1 = static_cast<float>(screenRows.second);
+    const int shownEnd = src.x + static_cast<int>(std::ceil(shownW));
+    for (const auto& [from, to] : columns) {
+        const int a = std::max(from, src.x);
+        const int b = std::min(to, shownEnd);
+        if (b <= a) {
+            continue;
+        }
+        // A pixel more on each side keeps the edge texels a smoothed copy blends in.
+        const float xa = screenX(a);
+        const float xb = screenX(b);
+        const float left = std::max(std::floor(std::min(xa, xb)) - 1, static_cast<float>(copy.x0));
+        const float right = std::min(std::ceil(std::max(xa, xb)) + 1, static_cast<float>(copy.x1));
+        if (right <= left) {
+            continue;
+        }
+        const int base = static_cast<int>(repeatVertices_.size());
+        repeatVertices_.push_back({{left, y0}, c, {u(left), v(y0)}});
+        repeatVertices_.push_back({{right, y0}, c, {u(right), v(y0)}});
+        repeatVertices_.push_back({{right, y1}, c, {u(right), v(y1)}});
+        repeatVertices_.push_back({{left, y1}, c, {u(left), v(y1)}});
+        for (const int corner : {0, 1, 2, 0, 2, 3}) {
+            repeatIndices_.push_back(base + corner);
+        }
+        countFill(left, y0, right - left, y1 - y0);
+    }
 }
 
 void RenderModule::drawTileLayer(const DrawItem& item) {

@@ -4,6 +4,7 @@
 #include "engine/render/Color.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Fonts.h"
+#include "engine/render/Picture.h"
 #include "engine/render/Repeats.h"
 #include "engine/render/SortingLayer.h"
 #include "engine/render/TileSet.h"
@@ -22,7 +23,6 @@
 namespace bb {
 
 class Camera;
-class Picture;
 class Sprite;
 class SpriteRenderer;
 class TileLayerRenderer;
@@ -99,9 +99,6 @@ class RenderModule : public EngineModule {
     void syncScreens();
     bool spriteSource(const Sprite& sprite, SDL_Texture*& tex, SDL_Rect& src, bool smooth = true);
     void drawSpriteItem(const DrawItem& item, std::size_t index);
-    /// One copy of a repeating picture, `part` of its width, into whole pixels.
-    void drawRepeat(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, float part,
-                    const Color& color, bool mirrorX, bool mirrorY);
     void drawTileLayer(const DrawItem& item);
     void drawFrameStats();
     /// Where the rows of a repeating picture land on screen.
@@ -122,6 +119,12 @@ class RenderModule : public EngineModule {
         int from = 0;
         int to = 0;
     };
+    /// Queues the pieces of one copy of a repeating picture that fall in the screen rows
+    /// [first, second) and in the content columns given.
+    void addRepeatPieces(const SDL_Rect& src, const RepeatRows& rows, const RepeatCopy& copy,
+                         std::pair<int, int> screenRows, const Picture::ColumnRuns& columns,
+                         std::pair<int, int> texSize, const Color& color, bool mirrorX,
+                         bool mirrorY);
     /// The source rows of a repeating sprite worth drawing: not fully transparent, not under a
     /// later layer's opaque band.
     const std::vector<std::pair<int, int>>& shownRows(const Sprite& sprite, const RepeatRows& rows,
@@ -147,6 +150,8 @@ class RenderModule : public EngineModule {
     int nextDrawerId_ = 1;
     std::vector<DrawItem> customItems_;
     std::vector<RepeatCopy> copies_;
+    std::vector<SDL_Vertex> repeatVertices_;
+    std::vector<int> repeatIndices_;
     std::function<bool()> statsKey_;
     bool statsVisible_ = false;
     std::array<float, 120> frameMs_{};

@@ -534,5 +534,64 @@ TEST_F(Drawing, LayersHiddenBehindAnOpaqueLayerInFrontAreNotFilled) {
     }
 }
 
+TEST_F(Drawing, ARepeatingLayerSkipsItsEmptyColumnsAndLooksTheSame) {
+    // Trunks down the left of the picture and a bough in the middle of its lower half; the
+    // rest is air. The same picture with that air barely visible must be drawn whole, and the
+    // two must come out alike, upright, mirrored and between pixels.
+    const auto shape = [](int x, int y) { return x < 16 || (x >= 42 && x < 50 && y >= 32); };
+    writePng(data, "sprites/air.png", 64, 64, [&](int x, int y) {
+        return shape(x, y) ? green : Rgba{0, 0, 0, 0};
+    });
+    writePng(data, "sprites/haze.png", 64, 64, [&](int x, int y) {
+        return shape(x, y) ? green : Rgba{255, 255, 255, 1};
+    });
+    for (const char* name : {"air", "haze"}) {
+        data.write(std::string("sprites/") + name + ".json",
+                   std::string(R"({"image": ")") + name + R"(.png", "pixels_per_unit": 64,
+                       "sprites": {"layer": {"rect": [0, 0, 64, 64]}}})");
+    }
+    const auto drawn = [&](const char* name, float scaleX, float x, double& filled) {
+        std::string error;
+        GameObject& o = world.createObject(name);
+        o.transform().localPosition = {x, 0, 0};
+        o.transform().localScale = {scaleX, 1, 1};
+        auto* r = o.addComponent<SpriteRenderer>();
+        r->setSprite(world.data().assets().load<Sprite>(
+            std::string("sprites/") + name + ".json#layer", error));
+        r->setTiled(true);
+        r->setSize({2, 11});
+        waitForSheets();
+        module->draw(0);
+        module->draw(0); // the count is the last finished frame's
+        filled = module->screensFilled();
+        std::vector<Rgba> pixels;
+        for (int y = 0; y < 110; ++y) {
+            for (int px = 0; px < 220; ++px) {
+                pixels.push_back(pixel(px, y));
+            }
+        }
+        world.destroy(o);
+        world.runFrame(0);
+        return pixels;
+    };
+    for (const auto& [scaleX, x] : {std::pair{1.0f, 0.0f}, std::pair{-1.0f, 0.37f},
+                                    std::pair{1.0f, 0.37f}, std::pair{-1.0f, 0.0f}}) {
+        SCOPED_TRACE(std::string(scaleX < 0 ? "mirrored" : "upright") + " at x " +
+                     std::to_string(x));
+        double whole = 0;
+        double skipped = 0;
+        const std::vector<Rgba> reference = drawn("haze", scaleX, x, whole);
+        const std::vector<Rgba> cut = drawn("air", scaleX, x, skipped);
+        int differing = 0;
+        for (std::size_t i = 0; i < cut.size(); ++i) {
+            differing += near(cut[i], reference[i]) ? 0 : 1;
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_NEAR(whole, 1.0, 0.05);
+        // A quarter of the width holds trunks, and a pixel's margin on each side of a piece.
+        EXPECT_LT(skipped, 0.6);
+    }
+}
+
 } // namespace
 } // namespace bb::test
