@@ -47,7 +47,7 @@ SDL_RendererFlip flipOf(bool mirrorX, bool mirrorY) {
 } // namespace
 
 RenderModule::RenderModule(World& world, SDL_Renderer* renderer)
-    : world_(world), renderer_(renderer), fonts_(renderer) {
+    : world_(world), renderer_(renderer), fonts_(renderer), scaledCopies_(renderer) {
     fonts_.useDataFonts(world.data().root().string());
     Picture::setPixelsWanted(true);
     if (renderer_ != nullptr) {
@@ -158,6 +158,7 @@ void RenderModule::releaseUnusedTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.picture.use_count() == 1) {
             if (it->second.texture != nullptr) {
+                scaledCopies_.forget(it->second.texture);
                 SDL_DestroyTexture(it->second.texture);
             }
             it = textures_.erase(it);
@@ -175,7 +176,19 @@ void RenderModule::blit(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRe
     SDL_SetTextureAlphaMod(texture, Color::byte(color.a));
     countFill(dst.x, dst.y, dst.w, dst.h);
     if (degrees == 0 && !mirrorX && !mirrorY) {
-        SDL_RenderCopyF(renderer_, texture, &src, &dst);
+        const int w = static_cast<int>(std::lround(dst.w));
+        const int h = static_cast<int>(std::lround(dst.h));
+        if (SDL_Texture* scaled =
+                softwareRenderer_ ? scaledCopies_.find(texture, src, w, h) : nullptr) {
+            SDL_SetTextureColorMod(scaled, Color::byte(color.r), Color::byte(color.g),
+                                   Color::byte(color.b));
+            SDL_SetTextureAlphaMod(scaled, Color::byte(color.a));
+            const SDL_Rect at{static_cast<int>(std::lround(dst.x)),
+                              static_cast<int>(std::lround(dst.y)), w, h};
+            SDL_RenderCopy(renderer_, scaled, nullptr, &at);
+        } else {
+            SDL_RenderCopyF(renderer_, texture, &src, &dst);
+        }
     } else {
         SDL_RenderCopyExF(renderer_, texture, &src, &dst, degrees, center,
                           flipOf(mirrorX, mirrorY));
@@ -619,6 +632,7 @@ void RenderModule::draw(float interpolation) {
     if (statsVisible_) {
         drawFrameStats();
     }
+    scaledCopies_.endFrame();
     // Scenes come and go; sheets nobody uses any more give their textures back.
     if (++framesDrawn_ % 600 == 0) {
         releaseUnusedTextures();

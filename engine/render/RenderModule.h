@@ -6,6 +6,7 @@
 #include "engine/render/Fonts.h"
 #include "engine/render/Picture.h"
 #include "engine/render/Repeats.h"
+#include "engine/render/ScaledCopies.h"
 #include "engine/render/SortingLayer.h"
 #include "engine/render/TileSet.h"
 
@@ -141,6 +142,7 @@ class RenderModule : public EngineModule {
     World& world_;
     SDL_Renderer* renderer_;
     Fonts fonts_;
+    ScaledCopies scaledCopies_;
     PositionHook position_;
     DrawList list_;
     View view_{};

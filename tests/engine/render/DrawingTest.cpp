@@ -593,5 +593,48 @@ TEST_F(Drawing, ARepeatingLayerSkipsItsEmptyColumnsAndLooksTheSame) {
     }
 }
 
+TEST_F(Drawing, ALargeSmoothedPictureKeptScaledLooksAsWhenScaledEachFrame) {
+    // Stripes with soft edges drawn larger than the screen: from the second frame on, the
+    // software renderer draws a copy kept at that size. It must look the same, and still
+    // take a tint.
+    writePng(data, "sprites/glow.png", 64, 64, [](int x, int y) {
+        return Rgba{static_cast<Uint8>((x / 4) % 2 * 255), static_cast<Uint8>(y * 4), 128, 255};
+    });
+    data.write("sprites/glow.json", R"({"image": "glow.png", "pixels_per_unit": 64,
+        "sprites": {"glow": {"rect": [0, 0, 64, 64]}}})");
+    std::string error;
+    GameObject& o = world.createObject("Glow");
+    o.transform().localScale = {30, 20, 1};
+    auto* r = o.addComponent<SpriteRenderer>();
+    r->setSprite(world.data().assets().load<Sprite>("sprites/glow.json#glow", error));
+    waitForSheets();
+    const auto frame = [&] {
+        module->draw(0);
+        std::vector<Rgba> pixels;
+        for (int y = 0; y < 110; ++y) {
+            for (int x = 0; x < 220; ++x) {
+                pixels.push_back(pixel(x, y));
+            }
+        }
+        return pixels;
+    };
+    const std::vector<Rgba> scaled = frame();
+    for (int kept = 0; kept < 2; ++kept) {
+        const std::vector<Rgba> again = frame();
+        int differing = 0;
+        for (std::size_t i = 0; i < again.size(); ++i) {
+            differing += near(again[i], scaled[i]) ? 0 : 1;
+        }
+        EXPECT_EQ(differing, 0) << "frame " << kept + 2;
+    }
+    r->setColor({1, 0, 0, 1});
+    module->draw(0);
+    const Rgba tinted = pixel(110, 55);
+    const Rgba plain = scaled[55 * 220 + 110];
+    EXPECT_NEAR(tinted.r, plain.r, 3);
+    EXPECT_EQ(tinted.g, 0);
+    EXPECT_EQ(tinted.b, 0);
+}
+
 } // namespace
 } // namespace bb::test
