@@ -224,7 +224,18 @@ int Runner::run(const RunOptions& options) {
         std::cout << options.appName << " " << options.version << "\n";
         return 0;
     }
+    keepBigBlocksMapped();
     return options.headless ? runHeadless(options) : runWindowed(options);
+}
+
+void Runner::keepBigBlocksMapped() {
+#ifdef __GLIBC__
+    // glibc raises its mapping threshold each time a big block is freed, so after the first
+    // sheet the others land in heaps, and a level's load left up to 13 MiB there at its peak.
+    // A fixed threshold maps every sheet and sound on its own and unmaps it when freed. The
+    // software renderer's per-frame buffers are pieces of layers now, mostly under it.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
 }
 
 namespace {

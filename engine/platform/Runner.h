@@ -121,6 +121,8 @@ class Runner {
     bool openTrace(const RunOptions& options);
     /// Writes the trace line of the frame that just ran.
     void traceFrame(World& world);
+    /// Big blocks (sheets, sounds) get a mapping of their own, given back when freed.
+    static void keepBigBlocksMapped();
     /// After each new scene, once its sheets are decoded, gives freed memory back.
     void returnFreedMemory(const World& world);
     bool closeTrace(const RunOptions& options);
