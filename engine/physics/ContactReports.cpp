@@ -126,30 +126,98 @@ void PhysicsWorld::applyEvents() {
     }
 }
 
-void PhysicsWorld::gatherStillSensors() {
-    stillSensors_.clear();
+void PhysicsWorld::gatherStillProxies() {
+    // Most shapes are a tile or two wide; a long strip of ground would widen the window every
+    // test reads among the narrow ones.
+    constexpr float narrowest = 8;
+    stillNarrow_.clear();
+    stillWide_.clear();
+    narrowWidth_ = 0;
     const b2BroadPhase& broadPhase = world_.GetContactManager().m_broadPhase;
     for (const Collider* c : colliders_) {
         if (!c->built_ || c->body_->GetType() == b2_dynamicBody) {
             continue;
         }
         for (const b2Fixture* f : c->fixtures_) {
-            if (!f->IsSensor()) {
-                continue;
-            }
             const b2FixtureProxy* proxies = FixtureProxies::begin(*f);
             for (int32 i = 0; i < FixtureProxies::count(*f); ++i) {
-                stillSensors_.push_back(
-                    {&c->gameObject(), broadPhase.GetFatAABB(proxies[i].proxyId)});
+                const StillProxy s{broadPhase.GetFatAABB(proxies[i].proxyId), f, &c->gameObject(),
+                                   proxies[i].childIndex, f->IsSensor()};
+                const float width = s.box.upperBound.x - s.box.lowerBound.x;
+                if (width > narrowest) {
+                    stillWide_.push_back(s);
+                } else {
+                    stillNarrow_.push_back(s);
+                    narrowWidth_ = std::max(narrowWidth_, width);
+                }
             }
         }
     }
+    std::sort(stillNarrow_.begin(), stillNarrow_.end(),
+              [](const StillProxy& a, const StillProxy& b) {
+                  return a.box.lowerBound.x < b.box.lowerBound.x;
+              });
+}
+
+template <class Test> bool PhysicsWorld::anyStillNear(const b2AABB& box, Test&& test) const {
+    for (const StillProxy& s : stillWide_) {
+        if (b2TestOverlap(s.box, box) && test(s)) {
+            return true;
+        }
+    }
+    // Only a box starting at most one narrow width to the left can reach this one (a unit
+    // more, against rounding).
+    auto s = std::lower_bound(stillNarrow_.begin(), stillNarrow_.end(),
+                              box.lowerBound.x - narrowWidth_ - 1,
+                              [](const StillProxy& p, float x) { return p.box.lowerBound.x < x; });
+    for (; s != stillNarrow_.end() && s->box.lowerBound.x <= box.upperBound.x; ++s) {
+        if (b2TestOverlap(s->box, box) && test(*s)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool PhysicsWorld::nearStillSensor(const Collider& x, const b2AABB& box) const {
-    return std::any_of(stillSensors_.begin(), stillSensors_.end(), [&](const StillSensor& s) {
-        return s.object != &x.gameObject() && b2TestOverlap(s.box, box);
-    });
+    return anyStillNear(
+        box, [&](const StillProxy& s) { return s.sensor && s.object != &x.gameObject(); });
+}
+
+template <class Near>
+void PhysicsWorld::overlapsOf(Collider& x, const std::vector<std::uint64_t>& foundKeys, Near&& near,
+                              std::vector<Overlap>& out) {
+    const std::size_t first = out.size();
+    auto known = [&](std::uint64_t key) {
+        return std::find(foundKeys.begin(), foundKeys.end(), key) != foundKeys.end() ||
+               std::any_of(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+                           [&](const Overlap& o) { return pairKey(*o.x, *o.y) == key; });
+    };
+    const b2Transform& xf = x.body_->GetTransform();
+    for (b2Fixture* f : x.fixtures_) {
+        const b2Shape* shape = f->GetShape();
+        for (int32 i = 0; i < shape->GetChildCount(); ++i) {
+            b2AABB box;
+            shape->ComputeAABB(&box, xf, i);
+            // A solid shape pairs only with trigger areas.
+            if (!f->IsSensor() && !nearStillSensor(x, box)) {
+                continue;
+            }
+            near(box, [&](const b2Fixture* g, int32 child) {
+                Collider* y = colliderOf(g);
+                if (y == nullptr || y == &x || g->GetBody() == x.body_ ||
+                    &y->gameObject() == &x.gameObject() ||
+                    g->GetBody()->GetType() == b2_dynamicBody ||
+                    (!f->IsSensor() && !g->IsSensor()) || !matrix_.collide(x.layer_, y->layer_) ||
+                    known(pairKey(x, *y))) {
+                    return;
+                }
+                if (b2TestOverlap(shape, i, g->GetShape(), child, xf,
+                                  g->GetBody()->GetTransform())) {
+                    out.push_back({&x, y});
+                }
+            });
+        }
+    }
 }
 
 void PhysicsWorld::checkStaticOverlaps() {
@@ -162,8 +230,21 @@ void PhysicsWorld::checkStaticOverlaps() {
     list.swap(checks_);
     std::vector<std::uint32_t> moved;
     std::vector<std::uint64_t> foundKeys;
-    std::vector<std::pair<Collider*, Collider*>> found;
-    bool sensorsGathered = false;
+    std::vector<Overlap> found;
+    bool gathered = false;
+    // The shapes off dynamic bodies are few: testing each box is cheaper than walking Box2D's
+    // tree, which holds every shape. The walk's order is the order of the enter reports, so it
+    // is still taken when one collider enters two or more at once.
+    auto scanStill = [&](const b2AABB& box, auto&& visit) {
+        anyStillNear(box, [&](const StillProxy& s) {
+            visit(s.fixture, s.childIndex);
+            return false;
+        });
+    };
+    auto walkTree = [&](const b2AABB& box, auto&& visit) {
+        queryProxies(world_, box,
+                     [&](const b2FixtureProxy& proxy) { visit(proxy.fixture, proxy.childIndex); });
+    };
     for (const auto& ref : list) {
         Collider* x = ref.get();
         if (x == nullptr) {
@@ -177,44 +258,23 @@ void PhysicsWorld::checkStaticOverlaps() {
         if (x->body_->GetType() == b2_dynamicBody) {
             continue;
         }
-        const b2Transform& xf = x->body_->GetTransform();
-        for (b2Fixture* f : x->fixtures_) {
-            const b2Shape* shape = f->GetShape();
-            for (int32 i = 0; i < shape->GetChildCount(); ++i) {
-                b2AABB box;
-                shape->ComputeAABB(&box, xf, i);
-                // A solid shape pairs only with trigger areas; walking the whole tree for one
-                // that is near none would find nothing.
-                if (!f->IsSensor()) {
-                    if (!sensorsGathered) {
-                        gatherStillSensors();
-                        sensorsGathered = true;
-                    }
-                    if (!nearStillSensor(*x, box)) {
-                        continue;
-                    }
-                }
-                queryProxies(world_, box, [&](const b2FixtureProxy& proxy) {
-                    const b2Fixture* g = proxy.fixture;
-                    Collider* y = colliderOf(g);
-                    if (y == nullptr || y == x || g->GetBody() == x->body_ ||
-                        &y->gameObject() == &x->gameObject() ||
-                        g->GetBody()->GetType() == b2_dynamicBody ||
-                        (!f->IsSensor() && !g->IsSensor()) ||
-                        !matrix_.collide(x->layer_, y->layer_)) {
-                        return;
-                    }
-                    const std::uint64_t key = pairKey(*x, *y);
-                    if (std::find(foundKeys.begin(), foundKeys.end(), key) != foundKeys.end()) {
-                        return;
-                    }
-                    if (b2TestOverlap(shape, i, g->GetShape(), proxy.childIndex, xf,
-                                      g->GetBody()->GetTransform())) {
-                        foundKeys.push_back(key);
-                        found.emplace_back(x, y);
-                    }
-                });
-            }
+        if (!gathered) {
+            gatherStillProxies();
+            gathered = true;
+        }
+        const std::size_t before = found.size();
+        overlapsOf(*x, foundKeys, scanStill, found);
+        auto entering = [&](const Overlap& o) {
+            const auto it = pairs_.find(pairKey(*o.x, *o.y));
+            return it == pairs_.end() || !it->second.reportedTrigger;
+        };
+        if (std::count_if(found.begin() + static_cast<std::ptrdiff_t>(before), found.end(),
+                          entering) > 1) {
+            found.resize(before);
+            overlapsOf(*x, foundKeys, walkTree, found);
+        }
+        for (std::size_t i = before; i < found.size(); ++i) {
+            foundKeys.push_back(pairKey(*found[i].x, *found[i].y));
         }
     }
     std::sort(moved.begin(), moved.end());

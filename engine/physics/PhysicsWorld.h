@@ -153,8 +153,21 @@ class PhysicsWorld : public EngineModule {
     void dispatch();
     void applyEvents();
     void checkStaticOverlaps();
-    /// The broad-phase boxes of the trigger areas off dynamic bodies, for this step's checks.
-    void gatherStillSensors();
+    struct Overlap {
+        Collider* x;
+        Collider* y;
+    };
+    /// The pairs of the moved collider x with the colliders off dynamic bodies its shapes
+    /// overlap, leaving out those already in foundKeys, each once; `near` visits the proxies
+    /// whose broad-phase box touches a box, as (fixture, child index).
+    template <class Near>
+    void overlapsOf(Collider& x, const std::vector<std::uint64_t>& foundKeys, Near&& near,
+                    std::vector<Overlap>& out);
+    /// The broad-phase boxes of the shapes off dynamic bodies, for this step's checks.
+    void gatherStillProxies();
+    /// Whether `test` holds for one of those whose box touches this one (all are tried, in no
+    /// particular order, until one does).
+    template <class Test> bool anyStillNear(const b2AABB& box, Test&& test) const;
     bool nearStillSensor(const Collider& x, const b2AABB& box) const;
     Pair& touch(Collider& x, Collider& y);
     void erasePair(std::unordered_map<std::uint64_t, Pair>::iterator it);
@@ -172,11 +185,17 @@ class PhysicsWorld : public EngineModule {
     std::vector<RigidBody*> riders_;
     std::vector<Ref<Collider>> dirty_;
     std::vector<Ref<Collider>> checks_;
-    struct StillSensor {
-        const GameObject* object;
+    struct StillProxy {
         b2AABB box;
+        const b2Fixture* fixture;
+        const GameObject* object;
+        int32 childIndex;
+        bool sensor;
     };
-    std::vector<StillSensor> stillSensors_;
+    // The narrow ones sorted by their left edges, so that a test reads only those beside it.
+    std::vector<StillProxy> stillNarrow_;
+    float narrowWidth_ = 0;
+    std::vector<StillProxy> stillWide_;
     std::vector<ContactEvent> events_;
     std::unordered_map<std::uint64_t, Pair> pairs_;
     std::vector<std::uint64_t> affected_;

@@ -128,6 +128,43 @@ TEST_F(ContactReports, TurningAroundInsideAnAreaRebuildsTheShapesWithoutReportin
     EXPECT_NEAR(lower.x, 0.9f, 0.01f) << "ten turns: facing the way it started";
 }
 
+TEST_F(ContactReports, AMovedTriggerMeetsStillShapesOfAnyWidthWalkingOrPutThereAtOnce) {
+    // A long strip and a post standing on it; the walker's own box starts right of the post's.
+    load(R"({"name": "Strip", "components": [{"type": "BoxCollider", "size": [20, 1]},
+                                            {"type": "ContactRecorder"}]},
+        {"name": "Post", "position": [6, 1], "components": [
+            {"type": "BoxCollider", "size": [1, 2]}, {"type": "ContactRecorder"}]},
+        {"name": "Walker", "layer": "Enemies", "position": [-15, 0.5], "components": [
+            {"type": "CircleCollider", "radius": 0.5, "isTrigger": true},
+            {"type": "ContactRecorder"}]})");
+    GameObject& walker = object("Walker");
+    std::vector<std::pair<std::string, float>> seen;
+    for (int i = 1; i <= 300; ++i) {
+        walker.transform().localPosition.x = -15 + 0.1f * static_cast<float>(i);
+        steps(1);
+        for (const std::string& line : takeJournal()) {
+            if (line.rfind("Walker ", 0) == 0) {
+                seen.emplace_back(line, walker.transform().position().x);
+            }
+        }
+    }
+    const std::pair<const char*, float> expected[] = {{"Walker enter Strip", -10.5f},
+                                                      {"Walker enter Post", 5.0f},
+                                                      {"Walker leave Post", 7.1f},
+                                                      {"Walker leave Strip", 10.6f}};
+    ASSERT_EQ(seen.size(), std::size(expected));
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].first, expected[i].first);
+        EXPECT_NEAR(seen[i].second, expected[i].second, 0.11f) << expected[i].first;
+    }
+    // Put down from afar where it overlaps both: each enter once, to both objects.
+    walker.transform().localPosition = {6, 0.5, 0};
+    steps(1);
+    EXPECT_EQ(sorted(takeJournal()),
+              (std::vector<std::string>{"Post enter Walker", "Strip enter Walker",
+                                        "Walker enter Post", "Walker enter Strip"}));
+}
+
 TEST_F(ContactReports, ABodilessColliderMovedByCodeEntersAndLeavesAStaticArea) {
     struct Case {
         const char* walker;
