@@ -126,13 +126,29 @@ void PhysicsWorld::applyEvents() {
     }
 }
 
+namespace {
+
+// Most shapes are a tile or two wide; a long strip of ground would widen the window every
+// test reads among the narrow ones.
+constexpr float narrowest = 8;
+
+float width(const b2AABB& box) {
+    return box.upperBound.x - box.lowerBound.x;
+}
+
+template <class Proxy> bool leftOf(const Proxy& a, const Proxy& b) {
+    return a.box.lowerBound.x < b.box.lowerBound.x;
+}
+
+} // namespace
+
 void PhysicsWorld::gatherStillProxies() {
-    // Most shapes are a tile or two wide; a long strip of ground would widen the window every
-    // test reads among the narrow ones.
-    constexpr float narrowest = 8;
+    if (gatheredAtEdit_ == shapeEdits_ && refreshStillProxies()) {
+        return;
+    }
+    gatheredAtEdit_ = shapeEdits_;
     stillNarrow_.clear();
     stillWide_.clear();
-    narrowWidth_ = 0;
     const b2BroadPhase& broadPhase = world_.GetContactManager().m_broadPhase;
     for (const Collider* c : colliders_) {
         if (!c->built_ || c->body_->GetType() == b2_dynamicBody) {
@@ -141,22 +157,51 @@ void PhysicsWorld::gatherStillProxies() {
         for (const b2Fixture* f : c->fixtures_) {
             const b2FixtureProxy* proxies = FixtureProxies::begin(*f);
             for (int32 i = 0; i < FixtureProxies::count(*f); ++i) {
-                const StillProxy s{broadPhase.GetFatAABB(proxies[i].proxyId), f, &c->gameObject(),
-                                   proxies[i].childIndex, f->IsSensor()};
-                const float width = s.box.upperBound.x - s.box.lowerBound.x;
-                if (width > narrowest) {
-                    stillWide_.push_back(s);
-                } else {
-                    stillNarrow_.push_back(s);
-                    narrowWidth_ = std::max(narrowWidth_, width);
-                }
+                const StillProxy s{broadPhase.GetFatAABB(proxies[i].proxyId),
+                                   f,
+                                   &c->gameObject(),
+                                   proxies[i].proxyId,
+                                   proxies[i].childIndex,
+                                   f->IsSensor()};
+                (width(s.box) > narrowest ? stillWide_ : stillNarrow_).push_back(s);
             }
         }
     }
-    std::sort(stillNarrow_.begin(), stillNarrow_.end(),
-              [](const StillProxy& a, const StillProxy& b) {
-                  return a.box.lowerBound.x < b.box.lowerBound.x;
-              });
+    std::sort(stillNarrow_.begin(), stillNarrow_.end(), leftOf<StillProxy>);
+    measureNarrowStillProxies();
+}
+
+bool PhysicsWorld::refreshStillProxies() {
+    const b2BroadPhase& broadPhase = world_.GetContactManager().m_broadPhase;
+    for (auto* list : {&stillNarrow_, &stillWide_}) {
+        for (StillProxy& s : *list) {
+            s.box = broadPhase.GetFatAABB(s.proxyId);
+            if ((width(s.box) > narrowest) != (list == &stillWide_)) {
+                return false;
+            }
+        }
+    }
+    // From one step to the next the order barely changes: insertion sort is all but a read.
+    for (auto it = stillNarrow_.begin(); it != stillNarrow_.end(); ++it) {
+        if (it == stillNarrow_.begin() || !leftOf(*it, *(it - 1))) {
+            continue;
+        }
+        const StillProxy s = *it;
+        auto hole = it;
+        for (; hole != stillNarrow_.begin() && leftOf(s, *(hole - 1)); --hole) {
+            *hole = *(hole - 1);
+        }
+        *hole = s;
+    }
+    measureNarrowStillProxies();
+    return true;
+}
+
+void PhysicsWorld::measureNarrowStillProxies() {
+    narrowWidth_ = 0;
+    for (const StillProxy& s : stillNarrow_) {
+        narrowWidth_ = std::max(narrowWidth_, width(s.box));
+    }
 }
 
 template <class Test> bool PhysicsWorld::anyStillNear(const b2AABB& box, Test&& test) const {

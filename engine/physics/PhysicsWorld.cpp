@@ -272,6 +272,7 @@ void PhysicsWorld::bodyDisabled(RigidBody& rb) {
 
 void PhysicsWorld::build(Collider& c) {
     dropFixtures(c, false);
+    ++shapeEdits_;
     GameObject& object = c.gameObject();
     RigidBody* carrier = carrierOf(object);
     if (carrier != c.rigid_) {
@@ -355,6 +356,7 @@ void PhysicsWorld::dropFixtures(Collider& c, bool quiet) {
     if (c.fixtures_.empty()) {
         return;
     }
+    ++shapeEdits_;
     if (quiet) {
         ++quiet_;
     }

@@ -189,13 +189,23 @@ class PhysicsWorld : public EngineModule {
         b2AABB box;
         const b2Fixture* fixture;
         const GameObject* object;
+        int32 proxyId;
         int32 childIndex;
         bool sensor;
     };
+    /// The boxes of the shapes gathered before, read again; false when one changed from
+    /// narrow to wide or back.
+    bool refreshStillProxies();
+    /// The width of the widest narrow box, which bounds how far left a test must read.
+    void measureNarrowStillProxies();
     // The narrow ones sorted by their left edges, so that a test reads only those beside it.
     std::vector<StillProxy> stillNarrow_;
     float narrowWidth_ = 0;
     std::vector<StillProxy> stillWide_;
+    // Counts fixtures made and removed and bodies changing type: while it stays, the shapes
+    // gathered are still those off dynamic bodies, and only their boxes move.
+    std::uint64_t shapeEdits_ = 0;
+    std::uint64_t gatheredAtEdit_ = ~std::uint64_t{0};
     std::vector<ContactEvent> events_;
     std::unordered_map<std::uint64_t, Pair> pairs_;
     std::vector<std::uint64_t> affected_;

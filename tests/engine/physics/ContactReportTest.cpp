@@ -163,6 +163,27 @@ TEST_F(ContactReports, AMovedTriggerMeetsStillShapesOfAnyWidthWalkingOrPutThereA
     EXPECT_EQ(sorted(takeJournal()),
               (std::vector<std::string>{"Post enter Walker", "Strip enter Walker",
                                         "Walker enter Post", "Walker enter Strip"}));
+    // A shape added is met where it stands; one gone is met no more.
+    GameObject& crate = world->createObject("Crate");
+    crate.transform().localPosition = {-30, 0.5, 0};
+    crate.addComponent<BoxCollider>();
+    crate.addComponent<ContactRecorder>();
+    steps(1);
+    for (float x : {-30.0f, 6.0f}) {
+        walker.transform().localPosition.x = x;
+        steps(1);
+    }
+    EXPECT_EQ(takeJournal(), (std::vector<std::string>{
+                                 "Strip leave Walker", "Walker leave Strip", "Post leave Walker",
+                                 "Walker leave Post", "Walker enter Crate", "Crate enter Walker",
+                                 "Walker leave Crate", "Crate leave Walker", "Post enter Walker",
+                                 "Walker enter Post", "Strip enter Walker", "Walker enter Strip"}));
+    world->destroy(object("Post"));
+    steps(1);
+    EXPECT_EQ(takeJournal(), (std::vector<std::string>{"Walker leave Post"}));
+    walker.transform().localPosition.x = 6.5f;
+    steps(1);
+    EXPECT_TRUE(takeJournal().empty());
 }
 
 TEST_F(ContactReports, ABodilessColliderMovedByCodeEntersAndLeavesAStaticArea) {
