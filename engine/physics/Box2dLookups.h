@@ -41,16 +41,24 @@ struct FixtureProxies : b2Fixture {
     static int32 count(const b2Fixture& f) { return f.*(&FixtureProxies::m_proxyCount); }
 };
 
-/// Whether a broad-phase query of the box would visit one of the body's proxies: the test the
-/// tree makes against the enlarged box it holds for each.
-inline bool proxiesOverlap(const b2World& world, const b2Body& body, const b2AABB& box) {
+/// Whether a broad-phase query of the box would visit one of the fixture's proxies: the test
+/// the tree makes against the enlarged box it holds for each.
+inline bool proxiesOverlap(const b2World& world, const b2Fixture& f, const b2AABB& box) {
     const b2BroadPhase& broadPhase = world.GetContactManager().m_broadPhase;
+    const b2FixtureProxy* proxies = FixtureProxies::begin(f);
+    for (int32 i = 0; i < FixtureProxies::count(f); ++i) {
+        if (b2TestOverlap(broadPhase.GetFatAABB(proxies[i].proxyId), box)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// The same for any fixture of the body.
+inline bool proxiesOverlap(const b2World& world, const b2Body& body, const b2AABB& box) {
     for (const b2Fixture* f = body.GetFixtureList(); f != nullptr; f = f->GetNext()) {
-        const b2FixtureProxy* proxies = FixtureProxies::begin(*f);
-        for (int32 i = 0; i < FixtureProxies::count(*f); ++i) {
-            if (b2TestOverlap(broadPhase.GetFatAABB(proxies[i].proxyId), box)) {
-                return true;
-            }
+        if (proxiesOverlap(world, *f, box)) {
+            return true;
         }
     }
     return false;

@@ -13,17 +13,13 @@ namespace bb {
 using namespace physics_internal;
 
 bool PhysicsWorld::anyOnLayersNear(LayerMask mask, const b2AABB& box) const {
-    const b2BroadPhase& broadPhase = world_.GetContactManager().m_broadPhase;
     for (const Collider* c : colliders_) {
         if (!mask.contains(c->gameObject().layer())) {
             continue;
         }
         for (const b2Fixture* f : c->fixtures_) {
-            const b2FixtureProxy* proxies = FixtureProxies::begin(*f);
-            for (int32 i = 0; i < FixtureProxies::count(*f); ++i) {
-                if (b2TestOverlap(broadPhase.GetFatAABB(proxies[i].proxyId), box)) {
-                    return true;
-                }
+            if (proxiesOverlap(world_, *f, box)) {
+                return true;
             }
         }
     }
