@@ -284,19 +284,23 @@ void RenderModule::drawSpriteItem(const DrawItem& item, std::size_t index) {
     }
     repeatVertices_.clear();
     repeatIndices_.clear();
-    for (const auto& [first, last] : shownRows(sprite, rows, index)) {
-        // Block by block, only the columns that hold something: most of a layer is air.
-        for (int a = first; a < last;) {
-            const int b = std::min(last, (a / Picture::blockRows + 1) * Picture::blockRows);
-            const int y0 = static_cast<int>(std::lround(rows.edge(a, b, true)));
-            const int y1 = static_cast<int>(std::lround(rows.edge(a, b, false)));
-            if (y1 > y0) {
-                for (const RepeatCopy& copy : copies_) {
-                    addRepeatPieces(src, rows, copy, {y0, y1}, picture.contentColumns(a),
-                                    {texW, texH}, r.color(), mirrorX, mirrorY);
+    const Color& color = r.color();
+    const SDL_Color c{Color::byte(color.r), Color::byte(color.g), Color::byte(color.b),
+                      Color::byte(color.a)};
+    const auto& shown = shownRows(sprite, rows, index);
+    for (const RepeatCopy& copy : copies_) {
+        const CopyMapping m = copyMapping(src, rows, copy, {texW, texH}, mirrorX, mirrorY);
+        for (const auto& [first, last] : shown) {
+            // Block by block, only the columns that hold something: most of a layer is air.
+            for (int a = first; a < last;) {
+                const int b = std::min(last, (a / Picture::blockRows + 1) * Picture::blockRows);
+                const int y0 = static_cast<int>(std::lround(rows.edge(a, b, true)));
+                const int y1 = static_cast<int>(std::lround(rows.edge(a, b, false)));
+                if (y1 > y0) {
+                    addRepeatPieces(m, {y0, y1}, picture.contentColumns(a), c);
                 }
+                a = b;
             }
-            a = b;
         }
     }
     if (!repeatIndices_.empty()) {
@@ -425,40 +429,48 @@ std::optional<RenderModule::OpaqueBand> RenderModule::opaqueBand(const DrawItem&
     return band;
 }
 
-void RenderModule::addRepeatPieces(const SDL_Rect& src, const RepeatRows& rows,
-                                   const RepeatCopy& copy, std::pair<int, int> screenRows,
-                                   const Picture::ColumnRuns& columns, std::pair<int, int> texSize,
-                                   const Color& color, bool mirrorX, bool mirrorY) {
-    // Every piece samples the one mapping of the whole copy, so pieces meet as if it were
-    // drawn in one. Smoothing would blend the texels just outside the picture into its edges:
-    // the coordinates stay inside, and the quads carry the colour (geometry ignores colour mods).
-    TexCoords t =
-        insetTexCoords(src.x, src.y, src.w, src.h, copy.part, texSize.first, texSize.second);
+RenderModule::CopyMapping RenderModule::copyMapping(const SDL_Rect& src, const RepeatRows& rows,
+                                                    const RepeatCopy& copy,
+                                                    std::pair<int, int> texSize, bool mirrorX,
+                                                    bool mirrorY) {
+    // Smoothing would blend the texels just outside the picture into its edges: the
+    // coordinates stay inside.
+    CopyMapping m;
+    m.copy = copy;
+    m.tex = insetTexCoords(src.x, src.y, src.w, src.h, copy.part, texSize.first, texSize.second);
     if (mirrorX) {
-        std::swap(t.u0, t.u1);
+        std::swap(m.tex.u0, m.tex.u1);
     }
     if (mirrorY) {
-        std::swap(t.v0, t.v1);
+        std::swap(m.tex.v0, m.tex.v1);
     }
-    const float top = rows.edge(rows.regionY, rows.regionY + rows.regionH, true);
-    const float bottom = rows.edge(rows.regionY, rows.regionY + rows.regionH, false);
-    const auto copyW = static_cast<float>(copy.x1 - copy.x0);
-    const float shownW = static_cast<float>(src.w) * copy.part;
+    m.top = rows.edge(rows.regionY, rows.regionY + rows.regionH, true);
+    m.bottom = rows.edge(rows.regionY, rows.regionY + rows.regionH, false);
+    m.srcX = src.x;
+    m.shownW = static_cast<float>(src.w) * copy.part;
+    m.mirrorX = mirrorX;
+    return m;
+}
+
+void RenderModule::addRepeatPieces(const CopyMapping& m, std::pair<int, int> screenRows,
+                                   const Picture::ColumnRuns& columns, const SDL_Color& color) {
+    // The quads carry the colour: geometry ignores colour mods.
+    const auto copyX0 = static_cast<float>(m.copy.x0);
+    const auto copyX1 = static_cast<float>(m.copy.x1);
+    const float copyW = copyX1 - copyX0;
     const auto screenX = [&](int column) {
-        const float f = (static_cast<float>(column - src.x)) / shownW;
-        return static_cast<float>(copy.x0) + (mirrorX ? 1 - f : f) * copyW;
+        const float f = static_cast<float>(column - m.srcX) / m.shownW;
+        return copyX0 + (m.mirrorX ? 1 - f : f) * copyW;
     };
-    const auto u = [&](float x) {
-        return t.u0 + (x - static_cast<float>(copy.x0)) / copyW * (t.u1 - t.u0);
+    const auto u = [&](float x) { return m.tex.u0 + (x - copyX0) / copyW * (m.tex.u1 - m.tex.u0); };
+    const auto v = [&](float y) {
+        return m.tex.v0 + (y - m.top) / (m.bottom - m.top) * (m.tex.v1 - m.tex.v0);
     };
-    const auto v = [&](float y) { return t.v0 + (y - top) / (bottom - top) * (t.v1 - t.v0); };
-    const SDL_Color c{Color::byte(color.r), Color::byte(color.g), Color::byte(color.b),
-                      Color::byte(color.a)};
     const auto y0 = static_cast<float>(screenRows.first);
     const auto y1 = static_cast<float>(screenRows.second);
-    const int shownEnd = src.x + static_cast<int>(std::ceil(shownW));
+    const int shownEnd = m.srcX + static_cast<int>(std::ceil(m.shownW));
     for (const auto& [from, to] : columns) {
-        const int a = std::max(from, src.x);
+        const int a = std::max(from, m.srcX);
         const int b = std::min(to, shownEnd);
         if (b <= a) {
             continue;
@@ -466,16 +478,16 @@ void RenderModule::addRepeatPieces(const SDL_Rect& src, const RepeatRows& rows,
         // A pixel more on each side keeps the edge texels a smoothed copy blends in.
         const float xa = screenX(a);
         const float xb = screenX(b);
-        const float left = std::max(std::floor(std::min(xa, xb)) - 1, static_cast<float>(copy.x0));
-        const float right = std::min(std::ceil(std::max(xa, xb)) + 1, static_cast<float>(copy.x1));
+        const float left = std::max(std::floor(std::min(xa, xb)) - 1, copyX0);
+        const float right = std::min(std::ceil(std::max(xa, xb)) + 1, copyX1);
         if (right <= left) {
             continue;
         }
         const int base = static_cast<int>(repeatVertices_.size());
-        repeatVertices_.push_back({{left, y0}, c, {u(left), v(y0)}});
-        repeatVertices_.push_back({{right, y0}, c, {u(right), v(y0)}});
-        repeatVertices_.push_back({{right, y1}, c, {u(right), v(y1)}});
-        repeatVertices_.push_back({{left, y1}, c, {u(left), v(y1)}});
+        repeatVertices_.push_back({{left, y0}, color, {u(left), v(y0)}});
+        repeatVertices_.push_back({{right, y0}, color, {u(right), v(y0)}});
+        repeatVertices_.push_back({{right, y1}, color, {u(right), v(y1)}});
+        repeatVertices_.push_back({{left, y1}, color, {u(left), v(y1)}});
         for (const int corner : {0, 1, 2, 0, 2, 3}) {
             repeatIndices_.push_back(base + corner);
         }

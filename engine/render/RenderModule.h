@@ -120,12 +120,24 @@ class RenderModule : public EngineModule {
         int from = 0;
         int to = 0;
     };
-    /// Queues the pieces of one copy of a repeating picture that fall in the screen rows
-    /// [first, second) and in the content columns given.
-    void addRepeatPieces(const SDL_Rect& src, const RepeatRows& rows, const RepeatCopy& copy,
-                         std::pair<int, int> screenRows, const Picture::ColumnRuns& columns,
-                         std::pair<int, int> texSize, const Color& color, bool mirrorX,
-                         bool mirrorY);
+    /// How one copy of a repeating picture maps onto the screen: its texture coordinates run
+    /// across the whole copy, and every piece of it samples that one mapping.
+    struct CopyMapping {
+        RepeatCopy copy;
+        TexCoords tex; // at the copy's left/top and right/bottom screen edges
+        float top = 0; // the whole region's screen rows
+        float bottom = 0;
+        int srcX = 0; // the picture columns shown, [srcX, srcX + shownW)
+        float shownW = 0;
+        bool mirrorX = false;
+    };
+    static CopyMapping copyMapping(const SDL_Rect& src, const RepeatRows& rows,
+                                   const RepeatCopy& copy, std::pair<int, int> texSize,
+                                   bool mirrorX, bool mirrorY);
+    /// Queues the pieces of a copy that fall in the screen rows [first, second) and in the
+    /// content columns given.
+    void addRepeatPieces(const CopyMapping& m, std::pair<int, int> screenRows,
+                         const Picture::ColumnRuns& columns, const SDL_Color& color);
     /// The source rows of a repeating sprite worth drawing: not fully transparent, not under a
     /// later layer's opaque band.
     const std::vector<std::pair<int, int>>& shownRows(const Sprite& sprite, const RepeatRows& rows,
