@@ -203,9 +203,10 @@ std::string windowTitle(const RunOptions& options) {
 }
 
 void Runner::returnFreedMemory(const World& world) {
-    // glibc keeps freed big blocks (an old scene's sheets, sound decode buffers) in heaps that
-    // do not shrink by themselves. Once a new scene is in and its sheets are decoded, that
-    // memory goes back to the system, once per scene, never in the middle of play.
+    // Big blocks go back when freed, but the heaps keep what a load's many small ones (parsed
+    // documents, file bytes) leave free, 1 to 2 MiB a level. Once a new scene is in and its
+    // sheets are decoded, that memory goes back to the system, once per scene, never in the
+    // middle of play.
     if (world.scenesBuilt() == scenesTrimmed_ || Picture::decodesInFlight() > 0) {
         return;
     }
