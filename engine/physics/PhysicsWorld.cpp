@@ -19,6 +19,37 @@ using namespace physics_internal;
 
 namespace {
 
+// Box2D gives a shape moved with SetTransform a broad-phase box that ignores the motion, so a
+// shape that code moves a little every step leaves its box every step or two, and is put back
+// into the tree and paired again each time. A static body is moved here as SetTransform would,
+// except that its shapes are swept from the old pose to the new one, so that their boxes reach
+// ahead along the motion as a moving body's do. Box2D keeps both the pose and the sweep to
+// itself: an explicit instantiation may name private members.
+template <class Tag, auto Member> struct PrivateMember {
+    friend constexpr auto memberOf(Tag) { return Member; }
+};
+struct BodyTransform {
+    friend constexpr auto memberOf(BodyTransform);
+};
+struct BodySweep {
+    friend constexpr auto memberOf(BodySweep);
+};
+template struct PrivateMember<BodyTransform, &b2Body::m_xf>;
+template struct PrivateMember<BodySweep, &b2Body::m_sweep>;
+
+struct StaticBodyPose : b2Fixture {
+    static void set(b2Body& body, const b2Transform& to, float angle) {
+        body.*memberOf(BodyTransform{}) = to;
+        b2Sweep& sweep = body.*memberOf(BodySweep{});
+        sweep.c = sweep.c0 = b2Mul(to, sweep.localCenter);
+        sweep.a = sweep.a0 = angle;
+    }
+    static void sweep(b2Fixture& f, b2BroadPhase& broadPhase, const b2Transform& from,
+                      const b2Transform& to) {
+        (f.*(&StaticBodyPose::Synchronize))(&broadPhase, from, to);
+    }
+};
+
 // A kinematic body that code moves farther than this in one step jumps there instead of
 // sweeping (and flinging whatever stands on it).
 constexpr float sweepLimit = 2.0f;
@@ -484,6 +515,11 @@ void PhysicsWorld::physicsStep(float seconds) {
     for (Collider* c : colliders_) {
         syncCollider(*c);
     }
+    if (newPairsPending_) {
+        // What SetTransform would have had the step do first.
+        const_cast<b2ContactManager&>(world_.GetContactManager()).FindNewContacts();
+        newPairsPending_ = false;
+    }
     for (RigidBody* body : bodies_) {
         if (body->massDirty_) {
             applyMass(*body);
@@ -598,7 +634,7 @@ void PhysicsWorld::syncCollider(Collider& c) {
         if (!finite(p, degrees)) {
             c.warnOnce("", "the object's position or rotation is not a finite number");
         } else if (!(p == c.builtPosition_) || degrees != c.builtRotation_) {
-            c.ownBody_->SetTransform(toB2(p), degrees * degreesToRadians);
+            moveOwnBody(c, toB2(p), degrees * degreesToRadians);
             c.builtPosition_ = p;
             c.builtRotation_ = degrees;
             wakeAround(c);
@@ -611,6 +647,24 @@ void PhysicsWorld::syncCollider(Collider& c) {
     } else if (!relativeMap(object, c.rigid_->gameObject()).near(c.builtMap_)) {
         build(c);
     }
+}
+
+void PhysicsWorld::moveOwnBody(Collider& c, b2Vec2 position, float angle) {
+    b2Body& body = *c.ownBody_;
+    const b2Transform from = body.GetTransform();
+    const b2Transform to(position, b2Rot(angle));
+    // A jump (a respawn, a teleport) would stretch the box across the whole way.
+    constexpr float longestSweep = 1;
+    if (b2DistanceSquared(from.p, to.p) >= longestSweep * longestSweep) {
+        body.SetTransform(position, angle);
+        return;
+    }
+    StaticBodyPose::set(body, to, angle);
+    b2BroadPhase& broadPhase = const_cast<b2BroadPhase&>(world_.GetContactManager().m_broadPhase);
+    for (b2Fixture* f : c.fixtures_) {
+        StaticBodyPose::sweep(*f, broadPhase, from, to);
+    }
+    newPairsPending_ = true;
 }
 
 void PhysicsWorld::carryRiders() {

@@ -145,6 +145,8 @@ class PhysicsWorld : public EngineModule {
     // The step.
     void syncBody(RigidBody& body, float seconds);
     void syncCollider(Collider& c);
+    /// Moves the own static body of a collider without a rigid body.
+    void moveOwnBody(Collider& c, b2Vec2 position, float angle);
     void writeBack();
     /// Bodies standing on a moving kinematic body move with it: its velocity is added to
     /// theirs for the step (in place of the one added the step before), so that relative to
@@ -211,6 +213,7 @@ class PhysicsWorld : public EngineModule {
     std::vector<std::uint64_t> affected_;
     std::uint32_t batch_ = 0;
     int quiet_ = 0;
+    bool newPairsPending_ = false;
 };
 
 /// Physics tests for game code, over the world's physics module.

@@ -186,23 +186,28 @@ TEST_F(ContactReports, AMovedTriggerMeetsStillShapesOfAnyWidthWalkingOrPutThereA
     EXPECT_TRUE(takeJournal().empty());
 }
 
-TEST_F(ContactReports, ABodilessColliderMovedByCodeEntersAndLeavesAStaticArea) {
+TEST_F(ContactReports, ABodilessColliderMovedByCodeEntersAndLeavesAStillOrFloatingArea) {
     struct Case {
         const char* walker;
         bool walkerTrigger;
         bool zoneTrigger;
         bool reported;
+        const char* zoneBody = "";
     };
+    // A zone on a floating body is met by Box2D itself, in the same step as a still one.
+    const char* floating = R"({"type": "RigidBody", "gravityScale": 0}, )";
     const Case cases[] = {{"solid walker, trigger zone", false, true, true},
                           {"trigger walker, solid zone", true, false, true},
                           {"trigger walker, trigger zone", true, true, true},
-                          {"both solid", false, false, false}};
+                          {"both solid", false, false, false},
+                          {"solid walker, floating trigger zone", false, true, true, floating},
+                          {"trigger walker, floating solid zone", true, false, true, floating}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.walker);
         auto flag = [](bool b) { return b ? std::string("true") : std::string("false"); };
-        load(R"({"name": "DeathZone", "components": [
-                {"type": "BoxCollider", "size": [2, 2], "isTrigger": )" +
-             flag(c.zoneTrigger) + R"(}, {"type": "ContactRecorder"}]},
+        load(R"({"name": "DeathZone", "components": [)" + std::string(c.zoneBody) +
+             R"({"type": "BoxCollider", "size": [2, 2], "isTrigger": )" + flag(c.zoneTrigger) +
+             R"(}, {"type": "ContactRecorder"}]},
             {"name": "Walker", "layer": "Enemies", "position": [-5, 0], "components": [
                 {"type": "CircleCollider", "radius": 0.5, "isTrigger": )" +
              flag(c.walkerTrigger) + R"(}, {"type": "ContactRecorder"}]})");

@@ -219,5 +219,42 @@ TEST_F(Motion, DestroyingTheRigidBodyLeavesTheCollidersStaticWhereCodePutsThem) 
     EXPECT_NEAR(hit.point.x, 9.5f, 0.02f);
 }
 
+// Code moves an enemy's shapes a little every step, at a crawl and faster than the broad phase's
+// margin per step, turning back once, and then makes it leap. Tests and bodies must meet the
+// shapes where they are put, not where they were.
+TEST_F(Motion, ABodilessShapeMovedEveryStepIsWhereCodePutItAndPushesABodyInItsWay) {
+    for (float pace : {0.02f, 0.12f, 0.2f}) {
+        SCOPED_TRACE(pace);
+        load(R"({"name": "Floor", "position": [0, -0.5], "components": [
+                {"type": "BoxCollider", "size": [60, 1]}]},
+            {"name": "Walker", "layer": "Enemies", "position": [-4, 0.6], "components": [
+                {"type": "BoxCollider", "size": [1, 1]}]},
+            {"name": "Ball", "position": [3, 0.3], "components": [
+                {"type": "RigidBody"}, {"type": "CircleCollider", "radius": 0.3}]})");
+        steps(120); // the ball settles, and sleeps
+        GameObject& walker = object("Walker");
+        const float ballStart = object("Ball").transform().position().x;
+        float x = -4;
+        auto walk = [&](float step, int count) {
+            for (int i = 0; i < count; ++i) {
+                x += step;
+                walker.transform().localPosition.x = x;
+                steps(1);
+                const RaycastHit hit = physics().linecast({x - 2, 0.9f}, {x + 0.2f, 0.9f});
+                ASSERT_TRUE(hit) << "at " << x;
+                ASSERT_EQ(&hit.collider->gameObject(), &walker);
+                ASSERT_NEAR(hit.point.x, x - 0.5f, 0.02f);
+            }
+        };
+        const int out = static_cast<int>(6 / pace);
+        walk(pace, out);
+        walk(-pace, out / 2);
+        walk(pace, out / 2 + static_cast<int>(2 / pace));
+        EXPECT_GT(object("Ball").transform().position().x, ballStart + 1);
+        walk(-3, 1);
+        walk(5, 1);
+    }
+}
+
 } // namespace
 } // namespace bb::test
