@@ -2,6 +2,7 @@
 #include "engine/physics/Box2dLookups.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/ShapeOverlap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -256,7 +257,7 @@ void PhysicsWorld::overlapsOf(Collider& x, const std::vector<std::uint64_t>& fou
                     known(pairKey(x, *y))) {
                     return;
                 }
-                if (b2TestOverlap(shape, i, g->GetShape(), child, xf,
+                if (shapesOverlap(*shape, i, xf, box, *g->GetShape(), child,
                                   g->GetBody()->GetTransform())) {
                     out.push_back({&x, y});
                 }
