@@ -56,6 +56,11 @@ constexpr float sweepLimit = 2.0f;
 // Box2D's filter bits are 16 wide; higher layers are filtered by the matrix directly.
 constexpr int filterBitLayers = 16;
 
+// A box that any Combine replaces.
+b2AABB emptyBox() {
+    return {{b2_maxFloat, b2_maxFloat}, {-b2_maxFloat, -b2_maxFloat}};
+}
+
 bool finite(Vec2 p, float degrees) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(degrees);
 }
@@ -487,9 +492,19 @@ void PhysicsWorld::wakeAround(const Collider& c) {
     // Box2D leaves a sleeping body asleep when a static shape appears or moves into it. Only
     // sleeping bodies can need waking, and they are few: each is tested as a broad-phase query
     // of the shape's boxes would find it, without walking the whole tree for every moved shape.
-    for (RigidBody* rb : bodies_) {
-        b2Body* body = rb->body_;
-        if (body->GetType() != b2_dynamicBody || body->IsAwake()) {
+    const std::vector<Sleeper>& asleep = sleepers();
+    if (asleep.empty()) {
+        return;
+    }
+    b2AABB around = emptyBox();
+    for (const b2Fixture* f : c.fixtures_) {
+        for (int32 i = 0; i < FixtureProxies::count(*f); ++i) {
+            around.Combine(f->GetAABB(i));
+        }
+    }
+    for (const Sleeper& sleeper : asleep) {
+        b2Body* body = sleeper.body;
+        if (!b2TestOverlap(sleeper.box, around)) {
             continue;
         }
         for (b2Fixture* f : c.fixtures_) {
@@ -502,6 +517,31 @@ void PhysicsWorld::wakeAround(const Collider& c) {
     }
 }
 
+const std::vector<PhysicsWorld::Sleeper>& PhysicsWorld::sleepers() {
+    if (sleepersKept_) {
+        return sleepers_;
+    }
+    sleepers_.clear();
+    const b2BroadPhase& broadPhase = world_.GetContactManager().m_broadPhase;
+    for (RigidBody* rb : bodies_) {
+        b2Body* body = rb->body_;
+        if (body->GetType() != b2_dynamicBody || body->IsAwake()) {
+            continue;
+        }
+        // Around all of its broad-phase boxes, to pass over it at one test.
+        Sleeper sleeper{body, emptyBox()};
+        for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+            const b2FixtureProxy* proxies = FixtureProxies::begin(*f);
+            for (int32 i = 0; i < FixtureProxies::count(*f); ++i) {
+                sleeper.box.Combine(broadPhase.GetFatAABB(proxies[i].proxyId));
+            }
+        }
+        sleepers_.push_back(sleeper);
+    }
+    sleepersKept_ = keepSleepers_;
+    return sleepers_;
+}
+
 // ---- the step ----
 
 void PhysicsWorld::physicsStep(float seconds) {
@@ -512,9 +552,12 @@ void PhysicsWorld::physicsStep(float seconds) {
     for (RigidBody* body : bodies_) {
         syncBody(*body, seconds);
     }
+    // No body falls asleep, comes or goes while the colliders follow their objects.
+    keepSleepers_ = true;
     for (Collider* c : colliders_) {
         syncCollider(*c);
     }
+    keepSleepers_ = sleepersKept_ = false;
     if (newPairsPending_) {
         // What SetTransform would have had the step do first.
         const_cast<b2ContactManager&>(world_.GetContactManager()).FindNewContacts();

@@ -138,6 +138,12 @@ class PhysicsWorld : public EngineModule {
     bool anythingFast(float seconds) const;
     void queueCheck(Collider& c);
     void wakeAround(const Collider& c);
+    struct Sleeper {
+        b2Body* body;
+        b2AABB box;
+    };
+    /// The sleeping dynamic bodies; gathered once while the colliders are synced, else anew.
+    const std::vector<Sleeper>& sleepers();
     b2Filter filterFor(int layer) const;
     /// Whether a collider on one of the layers has a broad-phase box touching this one.
     bool anyOnLayersNear(LayerMask mask, const b2AABB& box) const;
@@ -214,6 +220,9 @@ class PhysicsWorld : public EngineModule {
     std::uint32_t batch_ = 0;
     int quiet_ = 0;
     bool newPairsPending_ = false;
+    std::vector<Sleeper> sleepers_;
+    bool keepSleepers_ = false;
+    bool sleepersKept_ = false;
 };
 
 /// Physics tests for game code, over the world's physics module.
