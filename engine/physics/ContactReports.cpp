@@ -272,11 +272,14 @@ void PhysicsWorld::checkStaticOverlaps() {
     if (checks_.empty()) {
         return;
     }
-    std::vector<Ref<Collider>> list;
+    // Kept from step to step, so that a step allocates nothing here.
+    auto& [list, moved, foundKeys, found, ended] = scratch_;
+    list.clear();
+    moved.clear();
+    foundKeys.clear();
+    found.clear();
+    ended.clear();
     list.swap(checks_);
-    std::vector<std::uint32_t> moved;
-    std::vector<std::uint64_t> foundKeys;
-    std::vector<Overlap> found;
     bool gathered = false;
     // The shapes off dynamic bodies are few: testing each box is cheaper than walking Box2D's
     // tree, which holds every shape. The walk's order is the order of the enter reports, so it
@@ -328,7 +331,6 @@ void PhysicsWorld::checkStaticOverlaps() {
     auto hasMoved = [&](std::uint32_t serial) {
         return std::binary_search(moved.begin(), moved.end(), serial);
     };
-    std::vector<std::uint64_t> ended;
     for (const auto& [key, p] : pairs_) {
         if (p.manual && !std::binary_search(foundKeys.begin(), foundKeys.end(), key) &&
             (hasMoved(lowSerial(key)) || hasMoved(highSerial(key)))) {

@@ -214,6 +214,13 @@ class PhysicsWorld : public EngineModule {
     // gathered are still those off dynamic bodies, and only their boxes move.
     std::uint64_t shapeEdits_ = 0;
     std::uint64_t gatheredAtEdit_ = ~std::uint64_t{0};
+    struct OverlapScratch {
+        std::vector<Ref<Collider>> list;
+        std::vector<std::uint32_t> moved;
+        std::vector<std::uint64_t> foundKeys;
+        std::vector<Overlap> found;
+        std::vector<std::uint64_t> ended;
+    } scratch_;
     std::vector<ContactEvent> events_;
     std::unordered_map<std::uint64_t, Pair> pairs_;
     std::vector<std::uint64_t> affected_;
