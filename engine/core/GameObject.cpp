@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace bb {
@@ -102,6 +103,21 @@ GameObject::GameObject(World& world, std::string name)
 
 GameObject::~GameObject() {
     HandleTable::release(handle_);
+}
+
+namespace {
+std::atomic<std::uint64_t> layerChangeCount{0};
+} // namespace
+
+void GameObject::setLayer(int layer) {
+    if (layer != layer_) {
+        layer_ = layer;
+        layerChangeCount.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+std::uint64_t GameObject::layerChanges() {
+    return layerChangeCount.load(std::memory_order_relaxed);
 }
 
 void GameObject::setName(std::string name) {

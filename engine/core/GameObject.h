@@ -53,7 +53,9 @@ class GameObject {
     void setTag(std::string tag);
     bool compareTag(const std::string& tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
-    void setLayer(int layer) { layer_ = layer; }
+    void setLayer(int layer);
+    /// Counts layer changes of all objects: while it stays, no object's layer has changed.
+    static std::uint64_t layerChanges();
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }

@@ -12,14 +12,29 @@ namespace bb {
 
 using namespace physics_internal;
 
-bool PhysicsWorld::anyOnLayersNear(LayerMask mask, const b2AABB& box) const {
-    for (const Collider* c : colliders_) {
-        if (!mask.contains(c->gameObject().layer())) {
+bool PhysicsWorld::anyOnLayersNear(LayerMask mask, const b2AABB& box) {
+    const std::pair<std::uint64_t, std::uint64_t> now{colliderEdits_, GameObject::layerChanges()};
+    if (byLayerAt_ != now) {
+        byLayerAt_ = now;
+        for (auto& list : byLayer_) {
+            list.clear();
+        }
+        for (const Collider* c : colliders_) {
+            const int layer = c->gameObject().layer();
+            if (layer >= 0 && layer < static_cast<int>(byLayer_.size())) {
+                byLayer_[static_cast<std::size_t>(layer)].push_back(c);
+            }
+        }
+    }
+    for (std::size_t layer = 0; layer < byLayer_.size(); ++layer) {
+        if (!(mask.bits >> layer & 1u)) {
             continue;
         }
-        for (const b2Fixture* f : c->fixtures_) {
-            if (proxiesOverlap(world_, *f, box)) {
-                return true;
+        for (const Collider* c : byLayer_[layer]) {
+            for (const b2Fixture* f : c->fixtures_) {
+                if (proxiesOverlap(world_, *f, box)) {
+                    return true;
+                }
             }
         }
     }

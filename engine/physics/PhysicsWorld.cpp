@@ -172,6 +172,7 @@ void PhysicsWorld::colliderEnabled(Collider& c) {
     }
     c.slot_ = colliders_.size();
     colliders_.push_back(&c);
+    ++colliderEdits_;
     markDirty(c);
 }
 
@@ -196,6 +197,7 @@ void PhysicsWorld::colliderDisabled(Collider& c) {
     colliders_[c.slot_] = last;
     last->slot_ = c.slot_;
     colliders_.pop_back();
+    ++colliderEdits_;
     c.slot_ = Collider::noSlot;
     forgetPairs(c);
 }

@@ -6,9 +6,11 @@
 #include "engine/core/Math.h"
 #include "engine/physics/LayerMatrix.h"
 
+#include <array>
 #include <box2d/box2d.h>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace bb {
@@ -146,7 +148,7 @@ class PhysicsWorld : public EngineModule {
     const std::vector<Sleeper>& sleepers();
     b2Filter filterFor(int layer) const;
     /// Whether a collider on one of the layers has a broad-phase box touching this one.
-    bool anyOnLayersNear(LayerMask mask, const b2AABB& box) const;
+    bool anyOnLayersNear(LayerMask mask, const b2AABB& box);
 
     // The step.
     void syncBody(RigidBody& body, float seconds);
@@ -189,6 +191,11 @@ class PhysicsWorld : public EngineModule {
     Filter filter_;
     b2World world_;
     std::vector<Collider*> colliders_;
+    // The colliders by their objects' layers, gathered again when a collider comes or goes or
+    // any object changes layer.
+    std::uint64_t colliderEdits_ = 0;
+    std::array<std::vector<const Collider*>, 32> byLayer_;
+    std::pair<std::uint64_t, std::uint64_t> byLayerAt_{~std::uint64_t{0}, ~std::uint64_t{0}};
     std::vector<RigidBody*> bodies_;
     std::vector<RigidBody*> riders_;
     std::vector<Ref<Collider>> dirty_;

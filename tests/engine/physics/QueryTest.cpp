@@ -60,6 +60,35 @@ TEST_F(Queries, SegmentTestReportsTheNearestColliderOnTheMaskIncludingOneItStart
     }
 }
 
+// An enemy looks for the hero with a test on the hero's layer: objects that change layers or
+// gain colliders between two tests are seen at the next one, with no step in between.
+TEST_F(Queries, ASegmentTestOnAFewLayersSeesLayerChangesAndNewCollidersAtOnce) {
+    load(R"({"name": "Hero", "layer": "Player", "position": [2, 5], "components": [
+            {"type": "BoxCollider", "size": [1, 1]}]},
+        {"name": "Crate", "layer": "Enemies", "position": [4, 0], "components": [
+            {"type": "BoxCollider", "size": [1, 1]}]})");
+    auto seen = [&]() -> std::string {
+        const RaycastHit hit = Physics::linecast(*world, {0, 0}, {10, 0}, mask({"Player"}));
+        return hit ? hit.collider->gameObject().name() : "";
+    };
+    const int player = world->data().layers().index("Player");
+    EXPECT_EQ(seen(), "") << "the hero is above the line";
+    GameObject& crate = object("Crate");
+    crate.setLayer(player);
+    EXPECT_EQ(seen(), "Crate");
+    crate.setLayer(world->data().layers().index("Enemies"));
+    EXPECT_EQ(seen(), "");
+    GameObject& late = world->createObject("Late");
+    late.setLayer(player);
+    late.transform().localPosition = {3, 0, 0};
+    EXPECT_EQ(seen(), "") << "no collider yet";
+    late.addComponent<BoxCollider>();
+    EXPECT_EQ(seen(), "Late");
+    world->destroy(late);
+    steps(1);
+    EXPECT_EQ(seen(), "");
+}
+
 TEST_F(Queries, CircleGroundTestFindsGroundUnderTheFeetOnlyOnTheGroundLayers) {
     load(R"({"name": "Ground", "layer": "Ground", "components": [
             {"type": "ChainCollider", "points": [[10, 0], [5, 0], [0, 0], [-5, 0], [-10, 0]]}]},
