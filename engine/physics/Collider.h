@@ -99,6 +99,8 @@ class Collider : public Component {
     std::size_t slot_ = noSlot;
     bool dirty_ = false;
     bool checkQueued_ = false;
+    bool stillMoves_ = false; // off a dynamic body, and seen moving
+
     std::vector<std::string> warned_;
 };
 

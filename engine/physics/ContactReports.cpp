@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 // Trigger enter and leave and collision enter: gathered from Box2D's callbacks during the
 // step, reported to both objects' components after it.
@@ -143,80 +144,77 @@ template <class Proxy> bool leftOf(const Proxy& a, const Proxy& b) {
 
 } // namespace
 
-void PhysicsWorld::gatherStillProxies() {
-    if (gatheredAtEdit_ == shapeEdits_ && refreshStillProxies()) {
-        return;
-    }
-    gatheredAtEdit_ = shapeEdits_;
-    stillNarrow_.clear();
-    stillWide_.clear();
-    const b2BroadPhase& broadPhase = world_.GetContactManager().m_broadPhase;
-    for (const Collider* c : colliders_) {
-        if (!c->built_ || c->body_->GetType() == b2_dynamicBody) {
-            continue;
-        }
-        for (const b2Fixture* f : c->fixtures_) {
-            const b2FixtureProxy* proxies = FixtureProxies::begin(*f);
-            for (int32 i = 0; i < FixtureProxies::count(*f); ++i) {
-                const StillProxy s{broadPhase.GetFatAABB(proxies[i].proxyId),
-                                   f,
-                                   &c->gameObject(),
-                                   proxies[i].proxyId,
-                                   proxies[i].childIndex,
-                                   f->IsSensor()};
-                (width(s.box) > narrowest ? stillWide_ : stillNarrow_).push_back(s);
-            }
-        }
-    }
-    std::sort(stillNarrow_.begin(), stillNarrow_.end(), leftOf<StillProxy>);
-    measureNarrowStillProxies();
+void PhysicsWorld::StillList::clear() {
+    narrow.clear();
+    wide.clear();
+    narrowWidth = 0;
 }
 
-bool PhysicsWorld::refreshStillProxies() {
-    const b2BroadPhase& broadPhase = world_.GetContactManager().m_broadPhase;
-    for (auto* list : {&stillNarrow_, &stillWide_}) {
+void PhysicsWorld::StillList::add(const StillProxy& s) {
+    if (width(s.box) > narrowest) {
+        wide.push_back(s);
+    } else {
+        narrow.push_back(s);
+        narrowWidth = std::max(narrowWidth, width(s.box));
+    }
+}
+
+void PhysicsWorld::StillList::drop(const std::vector<const Collider*>& sortedColliders) {
+    auto edited = [&](const StillProxy& s) {
+        return std::binary_search(sortedColliders.begin(), sortedColliders.end(), s.collider);
+    };
+    std::erase_if(narrow, edited);
+    std::erase_if(wide, edited);
+}
+
+void PhysicsWorld::StillList::startMoving(const Collider* c) {
+    for (auto* list : {&narrow, &wide}) {
         for (StillProxy& s : *list) {
+            s.moves = s.moves || s.collider == c;
+        }
+    }
+}
+
+bool PhysicsWorld::StillList::refresh(const b2BroadPhase& broadPhase) {
+    for (auto* list : {&narrow, &wide}) {
+        for (StillProxy& s : *list) {
+            if (!s.moves) {
+                continue;
+            }
             s.box = broadPhase.GetFatAABB(s.proxyId);
-            if ((width(s.box) > narrowest) != (list == &stillWide_)) {
+            const float w = width(s.box);
+            if ((w > narrowest) != (list == &wide)) {
                 return false;
             }
+            narrowWidth = list == &narrow ? std::max(narrowWidth, w) : narrowWidth;
         }
     }
     // From one step to the next the order barely changes: insertion sort is all but a read.
-    for (auto it = stillNarrow_.begin(); it != stillNarrow_.end(); ++it) {
-        if (it == stillNarrow_.begin() || !leftOf(*it, *(it - 1))) {
+    for (auto it = narrow.begin(); it != narrow.end(); ++it) {
+        if (it == narrow.begin() || !leftOf(*it, *(it - 1))) {
             continue;
         }
         const StillProxy s = *it;
         auto hole = it;
-        for (; hole != stillNarrow_.begin() && leftOf(s, *(hole - 1)); --hole) {
+        for (; hole != narrow.begin() && leftOf(s, *(hole - 1)); --hole) {
             *hole = *(hole - 1);
         }
         *hole = s;
     }
-    measureNarrowStillProxies();
     return true;
 }
 
-void PhysicsWorld::measureNarrowStillProxies() {
-    narrowWidth_ = 0;
-    for (const StillProxy& s : stillNarrow_) {
-        narrowWidth_ = std::max(narrowWidth_, width(s.box));
-    }
-}
-
-template <class Test> bool PhysicsWorld::anyStillNear(const b2AABB& box, Test&& test) const {
-    for (const StillProxy& s : stillWide_) {
+template <class Test> bool PhysicsWorld::StillList::anyNear(const b2AABB& box, Test&& test) const {
+    for (const StillProxy& s : wide) {
         if (b2TestOverlap(s.box, box) && test(s)) {
             return true;
         }
     }
     // Only a box starting at most one narrow width to the left can reach this one (a unit
     // more, against rounding).
-    auto s = std::lower_bound(stillNarrow_.begin(), stillNarrow_.end(),
-                              box.lowerBound.x - narrowWidth_ - 1,
+    auto s = std::lower_bound(narrow.begin(), narrow.end(), box.lowerBound.x - narrowWidth - 1,
                               [](const StillProxy& p, float x) { return p.box.lowerBound.x < x; });
-    for (; s != stillNarrow_.end() && s->box.lowerBound.x <= box.upperBound.x; ++s) {
+    for (; s != narrow.end() && s->box.lowerBound.x <= box.upperBound.x; ++s) {
         if (b2TestOverlap(s->box, box) && test(*s)) {
             return true;
         }
@@ -224,9 +222,106 @@ template <class Test> bool PhysicsWorld::anyStillNear(const b2AABB& box, Test&& 
     return false;
 }
 
+void PhysicsWorld::stillShapesEdited(const Collider& c) {
+    // With no still shape moving, nothing gathers for a long time: past a point, all at once.
+    constexpr std::size_t mostEdits = 256;
+    if (stillEdited_.size() >= mostEdits) {
+        stillEdited_.clear();
+        ++bodyTypeEdits_;
+        return;
+    }
+    if (stillEdited_.empty() || stillEdited_.back().first != &c) {
+        stillEdited_.emplace_back(&c, Ref<Collider>(const_cast<Collider*>(&c)));
+    }
+}
+
+void PhysicsWorld::addStillProxies(const Collider& c) {
+    if (!c.built_ || c.body_->GetType() == b2_dynamicBody) {
+        return;
+    }
+    const b2BroadPhase& broadPhase = world_.GetContactManager().m_broadPhase;
+    for (const b2Fixture* f : c.fixtures_) {
+        const b2FixtureProxy* proxies = FixtureProxies::begin(*f);
+        for (int32 i = 0; i < FixtureProxies::count(*f); ++i) {
+            const StillProxy s{broadPhase.GetFatAABB(proxies[i].proxyId),
+                               f,
+                               &c,
+                               &c.gameObject(),
+                               proxies[i].proxyId,
+                               proxies[i].childIndex,
+                               f->IsSensor(),
+                               c.stillMoves_};
+            still_.add(s);
+            if (s.sensor) {
+                stillSensors_.add(s);
+            }
+        }
+    }
+}
+
+void PhysicsWorld::gatherStillProxies(const std::vector<Ref<Collider>>& moved) {
+    const b2BroadPhase& broadPhase = world_.GetContactManager().m_broadPhase;
+    if (gatheredAtTypeEdit_ == bodyTypeEdits_) {
+        replaceEditedStillProxies();
+        markMovingStillProxies(moved);
+        if (still_.refresh(broadPhase) && stillSensors_.refresh(broadPhase)) {
+            return;
+        }
+    }
+    gatheredAtTypeEdit_ = bodyTypeEdits_;
+    stillEdited_.clear();
+    still_.clear();
+    stillSensors_.clear();
+    for (const Collider* c : colliders_) {
+        addStillProxies(*c);
+    }
+    for (StillList* list : {&still_, &stillSensors_}) {
+        std::sort(list->narrow.begin(), list->narrow.end(), leftOf<StillProxy>);
+    }
+}
+
+void PhysicsWorld::markMovingStillProxies(const std::vector<Ref<Collider>>& moved) {
+    // A shape seen moving once has its box read again every step from then on; the others'
+    // boxes stay as they were gathered.
+    for (const auto& ref : moved) {
+        Collider* c = ref.get();
+        if (c != nullptr && c->built_ && !c->stillMoves_ && c->body_->GetType() != b2_dynamicBody) {
+            c->stillMoves_ = true;
+            still_.startMoving(c);
+            stillSensors_.startMoving(c);
+        }
+    }
+}
+
+void PhysicsWorld::replaceEditedStillProxies() {
+    if (stillEdited_.empty()) {
+        return;
+    }
+    std::sort(stillEdited_.begin(), stillEdited_.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
+    const auto end = std::unique(stillEdited_.begin(), stillEdited_.end(),
+                                 [](const auto& x, const auto& y) { return x.first == y.first; });
+    stillEdited_.erase(end, stillEdited_.end());
+    std::vector<const Collider*> edited;
+    edited.reserve(stillEdited_.size());
+    for (const auto& entry : stillEdited_) {
+        edited.push_back(entry.first);
+    }
+    still_.drop(edited);
+    stillSensors_.drop(edited);
+    for (const auto& entry : stillEdited_) {
+        // A collider destroyed since has nothing to add.
+        if (const Collider* live = entry.second.get();
+            live != nullptr && live->slot_ != Collider::noSlot) {
+            addStillProxies(*live);
+        }
+    }
+    stillEdited_.clear();
+}
+
 bool PhysicsWorld::nearStillSensor(const Collider& x, const b2AABB& box) const {
-    return anyStillNear(
-        box, [&](const StillProxy& s) { return s.sensor && s.object != &x.gameObject(); });
+    return stillSensors_.anyNear(box,
+                                 [&](const StillProxy& s) { return s.object != &x.gameObject(); });
 }
 
 template <class Near>
@@ -285,7 +380,7 @@ void PhysicsWorld::checkStaticOverlaps() {
     // tree, which holds every shape. The walk's order is the order of the enter reports, so it
     // is still taken when one collider enters two or more at once.
     auto scanStill = [&](const b2AABB& box, auto&& visit) {
-        anyStillNear(box, [&](const StillProxy& s) {
+        still_.anyNear(box, [&](const StillProxy& s) {
             visit(s.fixture, s.childIndex);
             return false;
         });
@@ -308,7 +403,7 @@ void PhysicsWorld::checkStaticOverlaps() {
             continue;
         }
         if (!gathered) {
-            gatherStillProxies();
+            gatherStillProxies(list);
             gathered = true;
         }
         const std::size_t before = found.size();

@@ -310,7 +310,7 @@ void PhysicsWorld::bodyDisabled(RigidBody& rb) {
 
 void PhysicsWorld::build(Collider& c) {
     dropFixtures(c, false);
-    ++shapeEdits_;
+    stillShapesEdited(c);
     GameObject& object = c.gameObject();
     RigidBody* carrier = carrierOf(object);
     if (carrier != c.rigid_) {
@@ -394,7 +394,7 @@ void PhysicsWorld::dropFixtures(Collider& c, bool quiet) {
     if (c.fixtures_.empty()) {
         return;
     }
-    ++shapeEdits_;
+    stillShapesEdited(c);
     if (quiet) {
         ++quiet_;
     }

@@ -173,11 +173,14 @@ class PhysicsWorld : public EngineModule {
     template <class Near>
     void overlapsOf(Collider& x, const std::vector<std::uint64_t>& foundKeys, Near&& near,
                     std::vector<Overlap>& out);
-    /// The broad-phase boxes of the shapes off dynamic bodies, for this step's checks.
-    void gatherStillProxies();
-    /// Whether `test` holds for one of those whose box touches this one (all are tried, in no
-    /// particular order, until one does).
-    template <class Test> bool anyStillNear(const b2AABB& box, Test&& test) const;
+    /// The broad-phase boxes of the shapes off dynamic bodies, for this step's checks; `moved`
+    /// holds the colliders queued for checks this step.
+    void gatherStillProxies(const std::vector<Ref<Collider>>& moved);
+    /// A collider's shapes were made or removed: its boxes are gathered again.
+    void stillShapesEdited(const Collider& c);
+    void replaceEditedStillProxies();
+    void markMovingStillProxies(const std::vector<Ref<Collider>>& moved);
+    void addStillProxies(const Collider& c);
     bool nearStillSensor(const Collider& x, const b2AABB& box) const;
     Pair& touch(Collider& x, Collider& y);
     void erasePair(std::unordered_map<std::uint64_t, Pair>::iterator it);
@@ -203,24 +206,40 @@ class PhysicsWorld : public EngineModule {
     struct StillProxy {
         b2AABB box;
         const b2Fixture* fixture;
+        const Collider* collider;
         const GameObject* object;
         int32 proxyId;
         int32 childIndex;
         bool sensor;
+        bool moves;
     };
-    /// The boxes of the shapes gathered before, read again; false when one changed from
-    /// narrow to wide or back.
-    bool refreshStillProxies();
-    /// The width of the widest narrow box, which bounds how far left a test must read.
-    void measureNarrowStillProxies();
-    // The narrow ones sorted by their left edges, so that a test reads only those beside it.
-    std::vector<StillProxy> stillNarrow_;
-    float narrowWidth_ = 0;
-    std::vector<StillProxy> stillWide_;
-    // Counts fixtures made and removed and bodies changing type: while it stays, the shapes
-    // gathered are still those off dynamic bodies, and only their boxes move.
-    std::uint64_t shapeEdits_ = 0;
-    std::uint64_t gatheredAtEdit_ = ~std::uint64_t{0};
+    /// Still shapes' boxes: the narrow ones sorted by their left edges, so that a test reads
+    /// only those beside it; long strips of ground apart. Only the boxes of shapes seen moving
+    /// are read again.
+    struct StillList {
+        std::vector<StillProxy> narrow;
+        std::vector<StillProxy> wide;
+        /// At least the widest narrow box: it bounds how far left a test must read.
+        float narrowWidth = 0;
+        void clear();
+        void add(const StillProxy& s);
+        void drop(const std::vector<const Collider*>& sortedColliders);
+        void startMoving(const Collider* c);
+        /// Reads the moving boxes again; false when one changed from narrow to wide or back.
+        bool refresh(const b2BroadPhase& broadPhase);
+        /// Whether `test` holds for one whose box touches this one (all are tried, in no
+        /// particular order, until one does).
+        template <class Test> bool anyNear(const b2AABB& box, Test&& test) const;
+    };
+    StillList still_;
+    // The trigger areas alone, which a solid shape looks for first.
+    StillList stillSensors_;
+    // Colliders whose shapes were made or removed since the last gathering.
+    std::vector<std::pair<const Collider*, Ref<Collider>>> stillEdited_;
+    // Counts bodies changing type (and too many edits to keep): then every still shape is
+    // gathered again.
+    std::uint64_t bodyTypeEdits_ = 0;
+    std::uint64_t gatheredAtTypeEdit_ = ~std::uint64_t{0};
     struct OverlapScratch {
         std::vector<Ref<Collider>> list;
         std::vector<std::uint32_t> moved;

@@ -140,7 +140,7 @@ void RigidBody::setKinematic(bool kinematic) {
     type_ = type;
     if (body_ != nullptr) {
         body_->SetType(kinematic ? b2_kinematicBody : b2_dynamicBody);
-        ++physics_->shapeEdits_;
+        ++physics_->bodyTypeEdits_;
         physics_->applyMass(*this);
         // Contacts with static colliders change hands between Box2D and our own overlap test.
         for (Collider* c : attached_) {

@@ -238,6 +238,36 @@ TEST_F(ContactReports, ABodilessColliderMovedByCodeEntersAndLeavesAStillOrFloati
     }
 }
 
+// An area carried by code (a guard's sight) catches up with a walker that code moves too: the
+// overlap tests must see both where they are now, not where they were first gathered.
+TEST_F(ContactReports, TwoShapesMovedByCodeMeetWhereTheyAreNow) {
+    for (bool walkerTrigger : {false, true}) {
+        SCOPED_TRACE(walkerTrigger ? "trigger walker" : "solid walker");
+        load(R"({"name": "Sight", "components": [
+                {"type": "BoxCollider", "size": [2, 2], "isTrigger": true},
+                {"type": "ContactRecorder"}]},
+            {"name": "Walker", "layer": "Enemies", "position": [4, 0], "components": [
+                {"type": "CircleCollider", "radius": 0.5, "isTrigger": )" +
+             std::string(walkerTrigger ? "true" : "false") + R"(}, {"type": "ContactRecorder"}]})");
+        GameObject& sight = object("Sight");
+        GameObject& walker = object("Walker");
+        float gapAtEnter = -1;
+        for (int i = 1; i <= 300 && gapAtEnter < 0; ++i) {
+            sight.transform().localPosition.x = 0.1f * static_cast<float>(i);
+            walker.transform().localPosition.x = 4 + 0.08f * static_cast<float>(i);
+            steps(1);
+            for (const std::string& line : takeJournal()) {
+                if (line == "Sight enter Walker") {
+                    gapAtEnter = walker.transform().position().x - sight.transform().position().x;
+                }
+            }
+        }
+        // They touch 1.5 apart, far from where they began; the gap closes by 0.02 a step, and
+        // Box2D pads the box by 0.01.
+        EXPECT_NEAR(gapAtEnter, 1.5f, 0.04f);
+    }
+}
+
 TEST_F(ContactReports, TheLayerMatrixFromGameDataDecidesWhatCollidesAndReports) {
     std::string layers = R"("Default", "Player", "Enemies", "Ground")";
     for (int i = 4; i < 20; ++i) {
