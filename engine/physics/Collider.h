@@ -3,6 +3,7 @@
 #include "engine/core/Registry.h"
 #include "engine/physics/PhysicsFields.h"
 
+#include <array>
 #include <box2d/box2d.h>
 #include <cstdint>
 #include <functional>
@@ -100,6 +101,16 @@ class Collider : public Component {
     bool dirty_ = false;
     bool checkQueued_ = false;
     bool stillMoves_ = false; // off a dynamic body, and seen moving
+    // The local poses of the object and its first ancestors at the last sync: while they stay,
+    // the collider has not moved.
+    struct PoseLink {
+        const GameObject* object = nullptr;
+        float x = 0, y = 0, rotation = 0, scaleX = 0, scaleY = 0;
+        bool operator==(const PoseLink&) const = default;
+    };
+    using SyncedPose = std::array<PoseLink, 3>;
+    SyncedPose syncedPose_{};
+    bool poseKept_ = false;
 
     std::vector<std::string> warned_;
 };

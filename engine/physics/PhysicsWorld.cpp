@@ -644,10 +644,44 @@ void PhysicsWorld::syncBody(RigidBody& rb, float seconds) {
     }
 }
 
+bool PhysicsWorld::samePose(Collider& c) {
+    bool same = c.poseKept_;
+    const GameObject* o = &c.gameObject();
+    for (Collider::PoseLink& link : c.syncedPose_) {
+        if (o == nullptr) {
+            same = same && link.object == nullptr;
+            link = {};
+            continue;
+        }
+        const Transform& t = o->transform();
+        if (link.object != o || link.x != t.localPosition.x || link.y != t.localPosition.y ||
+            link.rotation != t.localRotation || link.scaleX != t.localScale.x ||
+            link.scaleY != t.localScale.y) {
+            same = false;
+            link = {o,
+                    t.localPosition.x,
+                    t.localPosition.y,
+                    t.localRotation,
+                    t.localScale.x,
+                    t.localScale.y};
+        }
+        o = o->parent();
+    }
+    c.poseKept_ = o == nullptr;
+    return same && c.poseKept_;
+}
+
 void PhysicsWorld::syncCollider(Collider& c) {
     if (!c.built_) {
         return;
     }
+    if (samePose(c) && c.gameObject().layer() == c.layer_) {
+        return;
+    }
+    syncMovedCollider(c);
+}
+
+void PhysicsWorld::syncMovedCollider(Collider& c) {
     GameObject& object = c.gameObject();
     if (object.layer() != c.layer_) {
         c.layer_ = object.layer();

@@ -152,7 +152,12 @@ class PhysicsWorld : public EngineModule {
 
     // The step.
     void syncBody(RigidBody& body, float seconds);
+    /// Skips a collider whose object and first ancestors kept their local poses and layer.
     void syncCollider(Collider& c);
+    void syncMovedCollider(Collider& c);
+    /// Whether the local poses of the collider's object and its first ancestors are those of
+    /// the last sync; keeps them for the next.
+    static bool samePose(Collider& c);
     /// Moves the own static body of a collider without a rigid body.
     void moveOwnBody(Collider& c, b2Vec2 position, float angle);
     void writeBack();

@@ -89,6 +89,51 @@ TEST_F(Queries, ASegmentTestOnAFewLayersSeesLayerChangesAndNewCollidersAtOnce) {
     EXPECT_EQ(seen(), "");
 }
 
+// A collider without a body goes where its object goes, whichever ancestor code moves, turns or
+// scales, however deep it sits.
+TEST_F(Queries, ABodilessColliderFollowsAnyAncestorMovedTurnedOrScaled) {
+    struct Case {
+        const char* what;
+        int depth; // ancestors above the collider's object
+        Vec3 position;
+        float rotation;
+        Vec3 scale;
+        Vec2 expected; // where the collider's centre ends up
+    };
+    const Case cases[] = {
+        {"own object moved", 0, {5, 1, 0}, 0, {1, 1, 1}, {5, 1}},
+        {"parent moved", 1, {5, 1, 0}, 0, {1, 1, 1}, {6, 1}},
+        {"grandparent turned", 2, {0, 0, 0}, 90, {1, 1, 1}, {0, 2}},
+        {"great-grandparent scaled", 3, {0, 0, 0}, 0, {3, 1, 1}, {9, 0}},
+        {"great-great-grandparent moved", 4, {0, 4, 0}, 0, {1, 1, 1}, {4, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Below the top, each object one unit right of its parent; the collider's is the
+        // deepest.
+        const std::string box = R"({"type": "BoxCollider", "size": [0.5, 0.5]})";
+        std::string objects = R"({"name": "Box", "position": [1, 0], "components": [)" + box + "]}";
+        for (int level = c.depth - 1; level >= 1; --level) {
+            objects = R"({"name": "Link", "position": [1, 0], "children": [)" + objects + "]}";
+        }
+        objects = c.depth == 0 ? R"({"name": "Top", "components": [)" + box + "]}"
+                               : R"({"name": "Top", "children": [)" + objects + "]}";
+        load(objects);
+        const Vec2 before = c.depth == 0 ? Vec2{0, 0} : Vec2{static_cast<float>(c.depth), 0};
+        steps(2);
+        ASSERT_NE(physics().overlapPoint(before), nullptr);
+        Transform& top = object("Top").transform();
+        top.localPosition = c.position;
+        top.localRotation = c.rotation;
+        top.localScale = c.scale;
+        steps(1);
+        EXPECT_NE(physics().overlapPoint(c.expected), nullptr);
+        if (!(before == c.expected)) {
+            EXPECT_EQ(physics().overlapPoint(before), nullptr);
+        }
+    }
+}
+
 TEST_F(Queries, CircleGroundTestFindsGroundUnderTheFeetOnlyOnTheGroundLayers) {
     load(R"({"name": "Ground", "layer": "Ground", "components": [
             {"type": "ChainCollider", "points": [[10, 0], [5, 0], [0, 0], [-5, 0], [-10, 0]]}]},
