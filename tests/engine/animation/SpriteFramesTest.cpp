@@ -2,6 +2,8 @@
 #include "engine/render/SpriteRenderer.h"
 #include "tests/engine/render/RenderFixtures.h"
 
+#include <functional>
+
 namespace bb::test {
 namespace {
 
@@ -80,6 +82,48 @@ TEST_F(SpriteAnimation, AtlasFramesShowAndTheirMarksCallOperations) {
     EXPECT_EQ(journal(), (std::vector<std::string>{"Hit"}));
     EXPECT_EQ(a.currentStateName(), "Run");
     EXPECT_EQ(shownOn("Thing"), "f0");
+}
+
+TEST_F(SpriteAnimation, TheFrameDueIsShownAgainOverASpriteSetBetweenFramesAndAfterJumps) {
+    Animator& a = spawn(R"({"layers": [{"name": "Base", "states": [
+        {"name": "Run", "motion": "sprites/test.json#run"},
+        {"name": "Hold", "motion": "sprites/test.json#swing"}]}]})",
+                        "[]", R"(, {"type": "SpriteRenderer"})");
+    auto* renderer = world->find("Thing")->getComponent<SpriteRenderer>();
+    // Game code writing the renderer, here clearing it.
+    auto clear = [&] { renderer->setSprite(nullptr); };
+    auto nothing = [] {};
+    const struct {
+        const char* name;
+        std::function<void()> before;
+        float seconds;
+        const char* shown;
+    } steps[] = {
+        {"into the first frame of the run", nothing, 0.0625f, "f0"},
+        {"a cleared renderer, the same frame still due", clear, 0.03125f, "f0"},
+        {"at time scale 0 nothing shows again", clear, 0, ""},
+        {"exactly on the second frame", nothing, 0.03125f, "f1"},
+        {"exactly on the end of the pass", nothing, 0.375f, "f0"},
+        {"late in the second pass", nothing, 0.4375f, "f3"},
+        {"played back to an earlier frame of the same state", [&] { a.play("Run", 0, 0.5f); }, 0,
+         "f2"},
+        {"played into a clip that does not loop", [&] { a.play("Hold"); }, 0, "f3"},
+        {"its last frame", nothing, 0.5f, "f1"},
+        {"held past its end over a cleared renderer", clear, 1.0f, "f1"},
+        {"re-enabled: the default state from its start",
+         [&] {
+             a.setEnabled(false);
+             clear();
+             a.setEnabled(true);
+         },
+         0.0625f, "f0"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.before();
+        frame(s.seconds);
+        EXPECT_EQ(shownOn("Thing"), s.shown);
+    }
 }
 
 TEST_F(SpriteAnimation, UpperLayerFramesOverrideTheBaseWhileItsStateShowsAny) {
