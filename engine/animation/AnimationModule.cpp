@@ -5,10 +5,14 @@
 namespace bb {
 
 void AnimationModule::animate(float seconds) {
-    // Refs, not pointers: an event handler may do anything to any object.
-    animators_.clear();
-    for (Animator* a : world_.findObjectsOfType<Animator>()) {
-        animators_.emplace_back(a);
+    // Refs, not pointers: an event handler may do anything to any object. One enabled or
+    // made during the pass waits for the next, which gathers them again.
+    if (animatorsChanged_) {
+        animatorsChanged_ = false;
+        animators_.clear();
+        for (Animator* a : world_.findObjectsOfType<Animator>()) {
+            animators_.emplace_back(a);
+        }
     }
     for (const Ref<Animator>& ref : animators_) {
         Animator* animator = ref.get();

@@ -19,10 +19,15 @@ class AnimationModule : public EngineModule {
   public:
     explicit AnimationModule(World& world) : world_(world) {}
     void animate(float seconds) override;
+    /// Told by every animator as it is enabled or disabled (destroying disables): the next
+    /// pass gathers the active animators again. Between such changes the list stands.
+    void animatorsChanged() { animatorsChanged_ = true; }
 
   private:
     World& world_;
+    /// The animators active at the start of the last pass, in creation order.
     std::vector<Ref<Animator>> animators_;
+    bool animatorsChanged_ = true;
     std::vector<Animator::Pending> crossed_;
     std::vector<Animator::Pending> firing_;
 };

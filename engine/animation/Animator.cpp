@@ -1,11 +1,14 @@
 #include "engine/animation/Animator.h"
 
+#include "engine/animation/AnimationModule.h"
 #include "engine/animation/SpriteFrames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace bb {
 
@@ -37,6 +40,31 @@ double localTime(const AnimatorState& s, double time) {
 float blend(float from, float to, float weight) {
     return weight >= 1 ? to : from + (to - from) * weight;
 }
+
+struct TimeSpan {
+    double from;
+    double until;
+};
+
+// The layer times of the pass (or, past the end of a clip that does not loop, of the held
+// end) holding `time` that show `frame` as surely as the exact bounds do: a hair inside
+// them, so the rounding in localTime and frameAt never decides.
+TimeSpan sameFrameSpan(const AnimatorState& s, int frame, double time) {
+    const double length = s.length;
+    constexpr double forever = std::numeric_limits<double>::infinity();
+    if (!s.loop && time >= length) {
+        return {length, forever};
+    }
+    const AnimationClip& clip = *s.clip;
+    const double start = s.loop ? std::floor(time / length) * length : 0.0;
+    const double fps = clip.fps;
+    const int last = static_cast<int>(clip.frames.size()) - 1;
+    const double lowest = s.loop ? 0.0 : -forever;
+    const double low = frame == 0 ? lowest : frame / fps;
+    const double high = frame == last ? length : std::min((frame + 1) / fps, length);
+    const double hair = 1e-9 * (std::abs(start) + length);
+    return {start + low + hair, start + high - hair};
+}
 } // namespace
 
 // ---- set-up and run-time state ----
@@ -52,6 +80,7 @@ void Animator::onStart() {
 }
 
 void Animator::onEnable() {
+    announceActivity();
     if (restartOnEnable_) {
         restartOnEnable_ = false;
         resetLayers();
@@ -59,7 +88,14 @@ void Animator::onEnable() {
 }
 
 void Animator::onDisable() {
+    announceActivity();
     restartOnEnable_ = true;
+}
+
+void Animator::announceActivity() {
+    if (auto* module = world().module<AnimationModule>()) {
+        module->animatorsChanged();
+    }
 }
 
 void Animator::setController(Asset<AnimatorController> controller) {
@@ -67,10 +103,7 @@ void Animator::setController(Asset<AnimatorController> controller) {
     ensureRuntime();
 }
 
-bool Animator::ensureRuntime() {
-    if (built_ == controller_) {
-        return built_ != nullptr;
-    }
+bool Animator::rebuildRuntime() {
     std::vector<Value> values;
     if (controller_) {
         const auto& params = controller_->parameters();
@@ -87,6 +120,10 @@ bool Animator::ensureRuntime() {
     }
     values_ = std::move(values);
     built_ = controller_;
+    // A trigger set under the old controller may have been kept.
+    triggerSet_ = true;
+    quiet_ = false;
+    frameState_ = nullptr;
     layers_.clear();
     tracks_.clear();
     spriteTarget_ = nullptr;
@@ -197,6 +234,7 @@ void Animator::setTrigger(std::string_view name) {
     if (const int i = parameter(name, ParameterType::Trigger, "setTrigger");
         i >= 0 && !values_[i].flag) {
         values_[i].flag = true;
+        triggerSet_ = true;
         changed();
     }
 }
@@ -210,6 +248,7 @@ void Animator::resetTrigger(std::string_view name) {
 }
 
 void Animator::changed() {
+    quiet_ = false;
     for (Layer& layer : layers_) {
         layer.settled = false;
     }
@@ -298,22 +337,59 @@ void Animator::play(std::string_view stateName, int layer, float normalizedTime)
 
 // ---- advancing ----
 
-void Animator::advance(float seconds, std::vector<Pending>& crossed) {
+void Animator::advanceFully(float dt, std::vector<Pending>& crossed) {
     if (!ensureRuntime()) {
         return;
     }
-    const float dt = seconds * std::max(speed_, 0.0f);
     if (dt > 0) {
         for (int i = 0; i < static_cast<int>(layers_.size()); ++i) {
             advanceLayer(i, dt, crossed);
         }
-    }
-    if (dt > 0) {
-        clearStrandedTriggers();
+        if (triggerSet_) {
+            clearStrandedTriggers();
+        }
     }
     if (dt > 0 || poseDirty_) {
         poseDirty_ = false;
         applyPose();
+        quiet_ = nothingButTimeMoves();
+    }
+}
+
+bool Animator::nothingButTimeMoves() const {
+    if (triggerSet_ || built_->trackCount() > 0) {
+        return false;
+    }
+    for (std::size_t i = 0; i < layers_.size(); ++i) {
+        const Layer& rt = layers_[i];
+        const AnimatorLayer& data = built_->layers()[i];
+        if (!movesOnly(rt, data, data.states[rt.state])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Animator::movesOnly(const Layer& rt, const AnimatorLayer& data, const AnimatorState& state) {
+    return rt.settled && rt.transitionLeft <= 0 && state.events.empty() && !state.exitTransitions &&
+           !data.anyStateExitTransitions;
+}
+
+void Animator::moveQuietly(float seconds) {
+    const auto& layers = built_->layers();
+    for (std::size_t i = 0; i < layers_.size(); ++i) {
+        Layer& rt = layers_[i];
+        moveHead(rt, layers[i].states[rt.state], seconds);
+    }
+    if (spriteLayer_ >= 0) {
+        showFrameOf(spriteLayer_);
+    }
+}
+
+void Animator::moveHead(Layer& rt, const AnimatorState& state, float seconds) const {
+    // The same sum as the full pass's, so the play head lands on the same time.
+    if (const double r = rate(state); !(r <= 0)) {
+        rt.time += seconds * r;
     }
 }
 
@@ -339,9 +415,14 @@ bool Animator::consumable(int parameter) const {
 
 void Animator::clearStrandedTriggers() {
     const auto& parameters = built_->parameters();
+    triggerSet_ = false;
     for (std::size_t p = 0; p < parameters.size(); ++p) {
-        if (parameters[p].type == ParameterType::Trigger && values_[p].flag &&
-            !consumable(static_cast<int>(p))) {
+        if (parameters[p].type != ParameterType::Trigger || !values_[p].flag) {
+            continue;
+        }
+        if (consumable(static_cast<int>(p))) {
+            triggerSet_ = true;
+        } else {
             values_[p].flag = false;
             changed();
         }
@@ -505,6 +586,18 @@ void Animator::collect(int layer, double from, double to, bool inclusiveEnd,
 
 void Animator::advanceLayer(int layer, float seconds, std::vector<Pending>& crossed) {
     Layer& rt = layers_[layer];
+    const AnimatorLayer& data = built_->layers()[layer];
+    const AnimatorState& state = data.states[rt.state];
+    // Most frames only move the play head: nothing to take, cross or fire.
+    if (movesOnly(rt, data, state)) {
+        moveHead(rt, state, seconds);
+        return;
+    }
+    advanceLayerFully(layer, seconds, crossed);
+}
+
+void Animator::advanceLayerFully(int layer, float seconds, std::vector<Pending>& crossed) {
+    Layer& rt = layers_[layer];
     if (rt.transitionLeft > 0) {
         rt.transitionLeft = std::max(0.0f, rt.transitionLeft - seconds);
     }
@@ -545,29 +638,11 @@ void Animator::advanceLayer(int layer, float seconds, std::vector<Pending>& cros
 // ---- the pose ----
 
 void Animator::applyPose() {
-    const auto& layers = built_->layers();
-    // Sprites do not blend: the topmost layer that shows frames, at half weight or more.
-    for (int i = static_cast<int>(layers.size()) - 1; i >= 0; --i) {
-        const Layer& rt = layers_[i];
-        const AnimatorState& state = layers[i].states[rt.state];
-        if ((i > 0 && rt.weight < 0.5f) || !state.clip || state.clip->frames.empty()) {
-            continue;
-        }
-        if (!spriteLookedUp_) {
-            spriteLookedUp_ = true;
-            spriteTarget_ = findSpriteTarget(gameObject(), built_->spritesInChildren());
-            if (!spriteTarget_) {
-                reportOnce("sprite", who() + ": no SpriteRenderer on the object" +
-                                         (built_->spritesInChildren() ? " or its children" : "") +
-                                         " to show the frames of state '" + state.name + "'");
-            }
-        }
-        if (Component* target = spriteTarget_.get()) {
-            const int frame = state.clip->frameAt(localTime(state, rt.time));
-            showFrame(*target, state.clip->frames[frame]);
-        }
-        break;
+    showSprite();
+    if (built_->trackCount() == 0) {
+        return;
     }
+    const auto& layers = built_->layers();
     for (std::size_t i = 0; i < layers.size(); ++i) {
         const Layer& rt = layers_[i];
         const AnimatorState& state = layers[i].states[rt.state];
@@ -580,6 +655,60 @@ void Animator::applyPose() {
             applyTrack(track, local, weight);
         }
     }
+}
+
+void Animator::showSprite() {
+    const auto& layers = built_->layers();
+    spriteLayer_ = -1;
+    // Sprites do not blend: the topmost layer that shows frames, at half weight or more.
+    for (int i = static_cast<int>(layers.size()) - 1; i >= 0; --i) {
+        const Layer& rt = layers_[i];
+        const AnimatorState& state = layers[i].states[rt.state];
+        if ((i > 0 && rt.weight < 0.5f) || !state.clip || state.clip->frames.empty()) {
+            continue;
+        }
+        if (!spriteLookedUp_) {
+            lookUpSpriteTarget(state);
+        }
+        spriteLayer_ = i;
+        showFrameOf(i);
+        break;
+    }
+}
+
+void Animator::showFrameOf(int layer) {
+    // Shown again every time, not only when the frame changes: game code may have set
+    // another sprite on the renderer since.
+    if (Component* target = spriteTarget_.get()) {
+        const AnimatorState& state = built_->layers()[layer].states[layers_[layer].state];
+        showFrame(*target, state.clip->frames[shownFrame(layer, state)]);
+    }
+}
+
+void Animator::lookUpSpriteTarget(const AnimatorState& state) {
+    spriteLookedUp_ = true;
+    spriteTarget_ = findSpriteTarget(gameObject(), built_->spritesInChildren());
+    if (!spriteTarget_) {
+        reportOnce("sprite", who() + ": no SpriteRenderer on the object" +
+                                 (built_->spritesInChildren() ? " or its children" : "") +
+                                 " to show the frames of state '" + state.name + "'");
+    }
+}
+
+int Animator::shownFrame(int layer, const AnimatorState& state) {
+    const double time = layers_[layer].time;
+    if (&state != frameState_ || !(time >= frameFrom_ && time < frameUntil_)) {
+        workOutFrame(state, time);
+    }
+    return frameIndex_;
+}
+
+void Animator::workOutFrame(const AnimatorState& state, double time) {
+    frameState_ = &state;
+    frameIndex_ = state.clip->frameAt(localTime(state, time));
+    const TimeSpan span = sameFrameSpan(state, frameIndex_, time);
+    frameFrom_ = span.from;
+    frameUntil_ = span.until;
 }
 
 void Animator::applyTrack(const PropertyTrack& track, double localTime, float weight) {

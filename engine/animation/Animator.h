@@ -4,6 +4,7 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/Registry.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -103,7 +104,10 @@ class Animator : public Component {
 
   private:
     /// Builds the run-time state for the controller set now, keeping matching parameters.
-    bool ensureRuntime();
+    bool ensureRuntime() { return built_ == controller_ ? built_ != nullptr : rebuildRuntime(); }
+    bool rebuildRuntime();
+    /// Tells the animation module that this animator joins or leaves its pass.
+    void announceActivity();
     void resetLayers();
     int parameter(std::string_view name, ParameterType type, const char* use);
     void changed();
@@ -112,8 +116,23 @@ class Animator : public Component {
     std::string who() const;
 
     // Driven by the AnimationModule.
-    void advance(float seconds, std::vector<Pending>& crossed);
+    void advance(float seconds, std::vector<Pending>& crossed) {
+        const float dt = seconds * std::max(speed_, 0.0f);
+        if (dt > 0 && quiet_ && !poseDirty_ && built_ == controller_) {
+            moveQuietly(dt);
+        } else {
+            advanceFully(dt, crossed);
+        }
+    }
+    void advanceFully(float dt, std::vector<Pending>& crossed);
     void advanceLayer(int layer, float seconds, std::vector<Pending>& crossed);
+    void advanceLayerFully(int layer, float seconds, std::vector<Pending>& crossed);
+    /// Whether, until a parameter, state, weight or the pose changes, frames only move the
+    /// play heads and show the frames due: no transition, event, trigger or keyed track.
+    bool nothingButTimeMoves() const;
+    static bool movesOnly(const Layer& rt, const AnimatorLayer& data, const AnimatorState& state);
+    void moveQuietly(float seconds);
+    void moveHead(Layer& rt, const AnimatorState& state, float seconds) const;
     const AnimatorTransition* readyTransition(int layer) const;
     const AnimatorTransition* exitCrossing(int layer, double from, double to, double& at) const;
     bool conditionsHold(const AnimatorTransition& t) const;
@@ -128,6 +147,12 @@ class Animator : public Component {
                  std::vector<Pending>& crossed) const;
     double rate(const AnimatorState& state) const;
     void applyPose();
+    void showSprite();
+    void showFrameOf(int layer);
+    void lookUpSpriteTarget(const AnimatorState& state);
+    /// The frame of the state's clip that shows at the layer's time.
+    int shownFrame(int layer, const AnimatorState& state);
+    void workOutFrame(const AnimatorState& state, double time);
     void applyTrack(const PropertyTrack& track, double localTime, float weight);
     void fire(const Pending& pending);
 
@@ -141,6 +166,18 @@ class Animator : public Component {
     Ref<Component> spriteTarget_;
     bool spriteLookedUp_ = false;
     bool poseDirty_ = true;
+    /// Some trigger may be set: only then can one be stranded.
+    bool triggerSet_ = false;
+    /// Set by nothingButTimeMoves after a full advance; cleared by any parameter change (a
+    /// changed state, weight or pose marks the pose dirty, which also ends it).
+    bool quiet_ = false;
+    /// The layer whose frames show, or -1.
+    int spriteLayer_ = -1;
+    /// The last frame worked out, and the layer times around it that surely show it too.
+    const AnimatorState* frameState_ = nullptr;
+    int frameIndex_ = 0;
+    double frameFrom_ = 0;
+    double frameUntil_ = 0;
     bool started_ = false;
     bool restartOnEnable_ = false;
     std::vector<std::string> reported_;
