@@ -10,13 +10,18 @@ void AnimationModule::animate(float seconds) {
     if (animatorsChanged_) {
         animatorsChanged_ = false;
         animators_.clear();
-        for (Animator* a : world_.findObjectsOfType<Animator>()) {
+        gathered_ = world_.findObjectsOfType<Animator>();
+        for (Animator* a : gathered_) {
             animators_.emplace_back(a);
         }
     }
-    for (const Ref<Animator>& ref : animators_) {
-        Animator* animator = ref.get();
-        if (animator == nullptr || !animator->started_ || !animator->isActiveAndEnabled()) {
+    for (std::size_t i = 0; i < animators_.size(); ++i) {
+        const Ref<Animator>& ref = animators_[i];
+        // Until some animator is enabled or disabled (destroying one disables it), every
+        // gathered one is still there and active.
+        Animator* animator = animatorsChanged_ ? ref.get() : gathered_[i];
+        if (animator == nullptr || !animator->started_ ||
+            (animatorsChanged_ && !animator->isActiveAndEnabled())) {
             continue;
         }
         crossed_.clear();

@@ -27,6 +27,7 @@ class AnimationModule : public EngineModule {
     World& world_;
     /// The animators active at the start of the last pass, in creation order.
     std::vector<Ref<Animator>> animators_;
+    std::vector<Animator*> gathered_;
     bool animatorsChanged_ = true;
     std::vector<Animator::Pending> crossed_;
     std::vector<Animator::Pending> firing_;

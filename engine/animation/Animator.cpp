@@ -375,6 +375,23 @@ bool Animator::movesOnly(const Layer& rt, const AnimatorLayer& data, const Anima
            !data.anyStateExitTransitions;
 }
 
+inline int Animator::shownFrame(int layer, const AnimatorState& state) {
+    const double time = layers_[layer].time;
+    if (&state != frameState_ || !(time >= frameFrom_ && time < frameUntil_)) {
+        workOutFrame(state, time);
+    }
+    return frameIndex_;
+}
+
+inline void Animator::showFrameOf(int layer) {
+    // Shown again every time, not only when the frame changes: game code may have set
+    // another sprite on the renderer since.
+    if (Component* target = spriteTarget_.get()) {
+        const AnimatorState& state = built_->layers()[layer].states[layers_[layer].state];
+        showFrame(*target, state.clip->frames[shownFrame(layer, state)]);
+    }
+}
+
 void Animator::moveQuietly(float seconds) {
     const auto& layers = built_->layers();
     for (std::size_t i = 0; i < layers_.size(); ++i) {
@@ -676,15 +693,6 @@ void Animator::showSprite() {
     }
 }
 
-void Animator::showFrameOf(int layer) {
-    // Shown again every time, not only when the frame changes: game code may have set
-    // another sprite on the renderer since.
-    if (Component* target = spriteTarget_.get()) {
-        const AnimatorState& state = built_->layers()[layer].states[layers_[layer].state];
-        showFrame(*target, state.clip->frames[shownFrame(layer, state)]);
-    }
-}
-
 void Animator::lookUpSpriteTarget(const AnimatorState& state) {
     spriteLookedUp_ = true;
     spriteTarget_ = findSpriteTarget(gameObject(), built_->spritesInChildren());
@@ -693,14 +701,6 @@ void Animator::lookUpSpriteTarget(const AnimatorState& state) {
                                  (built_->spritesInChildren() ? " or its children" : "") +
                                  " to show the frames of state '" + state.name + "'");
     }
-}
-
-int Animator::shownFrame(int layer, const AnimatorState& state) {
-    const double time = layers_[layer].time;
-    if (&state != frameState_ || !(time >= frameFrom_ && time < frameUntil_)) {
-        workOutFrame(state, time);
-    }
-    return frameIndex_;
 }
 
 void Animator::workOutFrame(const AnimatorState& state, double time) {
