@@ -100,7 +100,8 @@ class Collider : public Component {
     std::size_t slot_ = noSlot;
     bool dirty_ = false;
     bool checkQueued_ = false;
-    bool stillMoves_ = false; // off a dynamic body, and seen moving
+    std::uint32_t scannedBatch_ = 0; // the last report batch whose trigger checks scanned it
+    bool stillMoves_ = false;        // off a dynamic body, and seen moving
     // The local poses of the object and its first ancestors at the last sync: while they stay,
     // the collider has not moved.
     struct PoseLink {

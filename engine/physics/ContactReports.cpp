@@ -328,8 +328,10 @@ template <class Near>
 void PhysicsWorld::overlapsOf(Collider& x, const std::vector<std::uint64_t>& foundKeys, Near&& near,
                               std::vector<Overlap>& out) {
     const std::size_t first = out.size();
-    auto known = [&](std::uint64_t key) {
-        return std::find(foundKeys.begin(), foundKeys.end(), key) != foundKeys.end() ||
+    // Only a collider already scanned in this step can have found its pair with x.
+    auto known = [&](const Collider& y, std::uint64_t key) {
+        return (y.scannedBatch_ == batch_ &&
+                std::find(foundKeys.begin(), foundKeys.end(), key) != foundKeys.end()) ||
                std::any_of(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
                            [&](const Overlap& o) { return pairKey(*o.x, *o.y) == key; });
     };
@@ -349,7 +351,7 @@ void PhysicsWorld::overlapsOf(Collider& x, const std::vector<std::uint64_t>& fou
                     &y->gameObject() == &x.gameObject() ||
                     g->GetBody()->GetType() == b2_dynamicBody ||
                     (!f->IsSensor() && !g->IsSensor()) || !matrix_.collide(x.layer_, y->layer_) ||
-                    known(pairKey(x, *y))) {
+                    known(*y, pairKey(x, *y))) {
                     return;
                 }
                 if (shapesOverlap(*shape, i, xf, box, *g->GetShape(), child,
@@ -420,6 +422,7 @@ void PhysicsWorld::checkStaticOverlaps() {
         for (std::size_t i = before; i < found.size(); ++i) {
             foundKeys.push_back(pairKey(*found[i].x, *found[i].y));
         }
+        x->scannedBatch_ = batch_;
     }
     std::sort(moved.begin(), moved.end());
     std::sort(foundKeys.begin(), foundKeys.end());

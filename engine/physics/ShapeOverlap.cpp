@@ -1,5 +1,6 @@
 #include "engine/physics/ShapeOverlap.h"
 
+#include <algorithm>
 #include <array>
 
 namespace bb::physics_internal {
@@ -80,20 +81,31 @@ bool surelyMeetsRectangle(const QuickShape& r, const b2AABB& box) {
             meet(box.lowerBound.x, box.upperBound.x, c.lowerBound.x, c.upperBound.x, slack));
 }
 
-bool surelyMeet(const QuickShape& a, const b2AABB& boxA, const QuickShape& b, const b2AABB& boxB) {
+// How far apart two intervals are (0 where they meet).
+float gap(float lo, float hi, float otherLo, float otherHi) {
+    return std::max({0.0f, otherLo - hi, lo - otherHi});
+}
+
+// The distance between the cores of two shapes, each an upright rectangle or a circle.
+float coreDistance(const QuickShape& a, const QuickShape& b) {
     using Kind = QuickShape::Kind;
-    if (a.kind == Kind::Rectangle && b.kind == Kind::Rectangle) {
-        return meet(a.core.lowerBound.x, a.core.upperBound.x, b.core.lowerBound.x,
-                    b.core.upperBound.x, 0) &&
-               meet(a.core.lowerBound.y, a.core.upperBound.y, b.core.lowerBound.y,
-                    b.core.upperBound.y, 0);
-    }
     if (a.kind == Kind::Circle && b.kind == Kind::Circle) {
-        const float reach = a.radius + b.radius;
-        return b2DistanceSquared(a.centre, b.centre) < 0.98f * reach * reach;
+        return b2Distance(a.centre, b.centre);
     }
-    return (a.kind == Kind::Rectangle && surelyMeetsRectangle(a, boxB)) ||
-           (b.kind == Kind::Rectangle && surelyMeetsRectangle(b, boxA));
+    if (a.kind == Kind::Circle) {
+        return coreDistance(b, a);
+    }
+    const b2AABB& r = a.core;
+    if (b.kind == Kind::Circle) {
+        return b2Vec2(gap(b.centre.x, b.centre.x, r.lowerBound.x, r.upperBound.x),
+                      gap(b.centre.y, b.centre.y, r.lowerBound.y, r.upperBound.y))
+            .Length();
+    }
+    const b2AABB& q = b.core;
+    return b2Vec2(
+               std::max({0.0f, r.lowerBound.x - q.upperBound.x, q.lowerBound.x - r.upperBound.x}),
+               std::max({0.0f, r.lowerBound.y - q.upperBound.y, q.lowerBound.y - r.upperBound.y}))
+        .Length();
 }
 
 } // namespace
@@ -108,7 +120,19 @@ bool shapesOverlap(const b2Shape& a, int32 childA, const b2Transform& xfA, const
     if (!b2TestOverlap(b2AABB{boxA.lowerBound - tolerance, boxA.upperBound + tolerance}, boxB)) {
         return false;
     }
-    if (surelyMeet(quickShape(a, childA, xfA), boxA, quickShape(b, childB, xfB), boxB)) {
+    const QuickShape quickA = quickShape(a, childA, xfA);
+    const QuickShape quickB = quickShape(b, childB, xfB);
+    using Kind = QuickShape::Kind;
+    if (quickA.kind != Kind::Other && quickB.kind != Kind::Other) {
+        // Touching when the cores are nearer than the two skins (a circle's skin is its
+        // radius); a hair either side of that is left to Box2D's rounding.
+        constexpr float hair = 1e-3f;
+        const float apart = coreDistance(quickA, quickB) - quickA.radius - quickB.radius;
+        if (apart < -hair || apart > hair) {
+            return apart < 0;
+        }
+    } else if ((quickA.kind == Kind::Rectangle && surelyMeetsRectangle(quickA, boxB)) ||
+               (quickB.kind == Kind::Rectangle && surelyMeetsRectangle(quickB, boxA))) {
         return true;
     }
     return b2TestOverlap(&a, childA, &b, childB, xfA, xfB);
