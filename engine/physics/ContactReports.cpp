@@ -345,7 +345,7 @@ void PhysicsWorld::overlapsOf(Collider& x, const std::vector<std::uint64_t>& fou
             if (!f->IsSensor() && !nearStillSensor(x, box)) {
                 continue;
             }
-            near(box, [&](const b2Fixture* g, int32 child) {
+            near(box, !f->IsSensor(), [&](const b2Fixture* g, int32 child) {
                 Collider* y = colliderOf(g);
                 if (y == nullptr || y == &x || g->GetBody() == x.body_ ||
                     &y->gameObject() == &x.gameObject() ||
@@ -381,13 +381,14 @@ void PhysicsWorld::checkStaticOverlaps() {
     // The shapes off dynamic bodies are few: testing each box is cheaper than walking Box2D's
     // tree, which holds every shape. The walk's order is the order of the enter reports, so it
     // is still taken when one collider enters two or more at once.
-    auto scanStill = [&](const b2AABB& box, auto&& visit) {
-        still_.anyNear(box, [&](const StillProxy& s) {
+    // A solid shape pairs only with trigger areas: it reads theirs alone.
+    auto scanStill = [&](const b2AABB& box, bool sensorsOnly, auto&& visit) {
+        (sensorsOnly ? stillSensors_ : still_).anyNear(box, [&](const StillProxy& s) {
             visit(s.fixture, s.childIndex);
             return false;
         });
     };
-    auto walkTree = [&](const b2AABB& box, auto&& visit) {
+    auto walkTree = [&](const b2AABB& box, bool, auto&& visit) {
         queryProxies(world_, box,
                      [&](const b2FixtureProxy& proxy) { visit(proxy.fixture, proxy.childIndex); });
     };

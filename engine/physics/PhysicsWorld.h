@@ -174,7 +174,8 @@ class PhysicsWorld : public EngineModule {
     };
     /// The pairs of the moved collider x with the colliders off dynamic bodies its shapes
     /// overlap, leaving out those already in foundKeys, each once; `near` visits the proxies
-    /// whose broad-phase box touches a box, as (fixture, child index).
+    /// whose broad-phase box touches a box (those of trigger areas at least, when told so),
+    /// as (fixture, child index).
     template <class Near>
     void overlapsOf(Collider& x, const std::vector<std::uint64_t>& foundKeys, Near&& near,
                     std::vector<Overlap>& out);
