@@ -3,6 +3,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/ShapeOverlap.h"
 
 #include <algorithm>
 
@@ -110,12 +111,13 @@ std::vector<Collider*> PhysicsWorld::overlapCircleAll(Vec2 centre, float radius,
     circle.m_radius = radius;
     b2Transform identity;
     identity.SetIdentity();
-    queryProxies(world_, boxAround(centre, radius), [&](const b2FixtureProxy& proxy) {
+    const b2AABB around = boxAround(centre, radius);
+    queryProxies(world_, around, [&](const b2FixtureProxy& proxy) {
         Collider* c = colliderOf(proxy.fixture);
         if (c == nullptr || !mask.contains(c->gameObject().layer())) {
             return;
         }
-        if (b2TestOverlap(&circle, 0, proxy.fixture->GetShape(), proxy.childIndex, identity,
+        if (shapesOverlap(circle, 0, identity, around, *proxy.fixture->GetShape(), proxy.childIndex,
                           proxy.fixture->GetBody()->GetTransform())) {
             found.push_back(c);
         }
