@@ -101,6 +101,7 @@ class Collider : public Component {
     bool dirty_ = false;
     bool checkQueued_ = false;
     std::uint32_t scannedBatch_ = 0; // the last report batch whose trigger checks scanned it
+    std::uint32_t queuedBatch_ = 0;  // the last one it was queued for
     bool stillMoves_ = false;        // off a dynamic body, and seen moving
     // The local poses of the object and its first ancestors at the last sync: while they stay,
     // the collider has not moved.

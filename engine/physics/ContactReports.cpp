@@ -87,7 +87,19 @@ PhysicsWorld::Pair& PhysicsWorld::touch(Collider& x, Collider& y) {
     return p;
 }
 
+void PhysicsWorld::forgetManualPair(std::uint64_t key) {
+    const auto at =
+        std::lower_bound(manualPairs_.begin(), manualPairs_.end(), key,
+                         [](const ManualPair& m, std::uint64_t k) { return m.key < k; });
+    if (at != manualPairs_.end() && at->key == key) {
+        manualPairs_.erase(at);
+    }
+}
+
 void PhysicsWorld::erasePair(std::unordered_map<std::uint64_t, Pair>::iterator it) {
+    if (it->second.manual) {
+        forgetManualPair(it->first);
+    }
     if (Collider* a = it->second.a.get()) {
         --a->pairs_;
     }
@@ -370,9 +382,8 @@ void PhysicsWorld::checkStaticOverlaps() {
         return;
     }
     // Kept from step to step, so that a step allocates nothing here.
-    auto& [list, moved, foundKeys, found, ended] = scratch_;
+    auto& [list, foundKeys, found, ended, fresh, kept] = scratch_;
     list.clear();
-    moved.clear();
     foundKeys.clear();
     found.clear();
     ended.clear();
@@ -401,7 +412,7 @@ void PhysicsWorld::checkStaticOverlaps() {
         if (x->slot_ == Collider::noSlot || !x->built_) {
             continue;
         }
-        moved.push_back(x->serial_);
+        x->queuedBatch_ = batch_;
         if (x->body_->GetType() == b2_dynamicBody) {
             continue;
         }
@@ -425,18 +436,29 @@ void PhysicsWorld::checkStaticOverlaps() {
         }
         x->scannedBatch_ = batch_;
     }
-    std::sort(moved.begin(), moved.end());
     std::sort(foundKeys.begin(), foundKeys.end());
-    auto hasMoved = [&](std::uint32_t serial) {
-        return std::binary_search(moved.begin(), moved.end(), serial);
-    };
-    for (const auto& [key, p] : pairs_) {
-        if (p.manual && !std::binary_search(foundKeys.begin(), foundKeys.end(), key) &&
-            (hasMoved(lowSerial(key)) || hasMoved(highSerial(key)))) {
-            ended.push_back(key);
+    // A pair found before by this test ends when one of its colliders moved and it was not
+    // found again.
+    fresh.clear();
+    for (auto [x, y] : found) {
+        fresh.push_back({pairKey(*x, *y), x, y});
+    }
+    auto byKey = [](const ManualPair& m, const ManualPair& n) { return m.key < n.key; };
+    std::sort(fresh.begin(), fresh.end(), byKey);
+    kept.clear();
+    auto next = fresh.begin();
+    for (const ManualPair& m : manualPairs_) {
+        next = std::find_if(next, fresh.end(), [&](const ManualPair& f) { return f.key >= m.key; });
+        const bool foundAgain = next != fresh.end() && next->key == m.key;
+        if (!foundAgain && (m.a->queuedBatch_ == batch_ || m.b->queuedBatch_ == batch_)) {
+            ended.push_back(m.key);
+        } else if (!foundAgain) {
+            kept.push_back(m);
         }
     }
-    std::sort(ended.begin(), ended.end());
+    manualPairs_.clear();
+    std::merge(kept.begin(), kept.end(), fresh.begin(), fresh.end(),
+               std::back_inserter(manualPairs_), byKey);
     for (std::uint64_t key : ended) {
         Pair& p = pairs_.at(key);
         p.manual = false;
@@ -508,6 +530,9 @@ void PhysicsWorld::forgetPairs(Collider& c) {
             if (p.reportedTrigger) {
                 leaves.emplace_back(other->serial_, Ref<Collider>(other));
             }
+        }
+        if (p.manual) {
+            forgetManualPair(key);
         }
         it = pairs_.erase(it);
     }
