@@ -156,52 +156,17 @@ template <class Proxy> bool leftOf(const Proxy& a, const Proxy& b) {
 
 } // namespace
 
-void PhysicsWorld::StillList::clear() {
-    narrow.clear();
-    wide.clear();
-    narrowWidth = 0;
-}
-
-void PhysicsWorld::StillList::add(const StillProxy& s) {
+void PhysicsWorld::StillBand::add(const StillProxy& s) {
     if (width(s.box) > narrowest) {
         wide.push_back(s);
-    } else {
-        narrow.push_back(s);
-        narrowWidth = std::max(narrowWidth, width(s.box));
+        return;
     }
+    narrow.push_back(s);
+    narrowWidth = std::max(narrowWidth, width(s.box));
 }
 
-void PhysicsWorld::StillList::drop(const std::vector<const Collider*>& sortedColliders) {
-    auto edited = [&](const StillProxy& s) {
-        return std::binary_search(sortedColliders.begin(), sortedColliders.end(), s.collider);
-    };
-    std::erase_if(narrow, edited);
-    std::erase_if(wide, edited);
-}
-
-void PhysicsWorld::StillList::startMoving(const Collider* c) {
-    for (auto* list : {&narrow, &wide}) {
-        for (StillProxy& s : *list) {
-            s.moves = s.moves || s.collider == c;
-        }
-    }
-}
-
-bool PhysicsWorld::StillList::refresh(const b2BroadPhase& broadPhase) {
-    for (auto* list : {&narrow, &wide}) {
-        for (StillProxy& s : *list) {
-            if (!s.moves) {
-                continue;
-            }
-            s.box = broadPhase.GetFatAABB(s.proxyId);
-            const float w = width(s.box);
-            if ((w > narrowest) != (list == &wide)) {
-                return false;
-            }
-            narrowWidth = list == &narrow ? std::max(narrowWidth, w) : narrowWidth;
-        }
-    }
-    // From one step to the next the order barely changes: insertion sort is all but a read.
+void PhysicsWorld::StillBand::sort() {
+    // Mostly in order already: insertion sort is all but a read.
     for (auto it = narrow.begin(); it != narrow.end(); ++it) {
         if (it == narrow.begin() || !leftOf(*it, *(it - 1))) {
             continue;
@@ -213,10 +178,9 @@ bool PhysicsWorld::StillList::refresh(const b2BroadPhase& broadPhase) {
         }
         *hole = s;
     }
-    return true;
 }
 
-template <class Test> bool PhysicsWorld::StillList::anyNear(const b2AABB& box, Test&& test) const {
+template <class Test> bool PhysicsWorld::StillBand::anyNear(const b2AABB& box, Test&& test) const {
     for (const StillProxy& s : wide) {
         if (b2TestOverlap(s.box, box) && test(s)) {
             return true;
@@ -232,6 +196,71 @@ template <class Test> bool PhysicsWorld::StillList::anyNear(const b2AABB& box, T
         }
     }
     return false;
+}
+
+void PhysicsWorld::StillList::clear() {
+    resting = {};
+    moving = {};
+}
+
+void PhysicsWorld::StillList::add(const StillProxy& s) {
+    (s.moves ? moving : resting).add(s);
+    restingAdded = restingAdded || !s.moves;
+}
+
+void PhysicsWorld::StillList::drop(const std::vector<const Collider*>& sortedColliders) {
+    auto edited = [&](const StillProxy& s) {
+        return std::binary_search(sortedColliders.begin(), sortedColliders.end(), s.collider);
+    };
+    for (StillBand* band : {&resting, &moving}) {
+        std::erase_if(band->narrow, edited);
+        std::erase_if(band->wide, edited);
+    }
+}
+
+void PhysicsWorld::StillList::startMoving(const Collider* c) {
+    auto of = [c](const StillProxy& s) { return s.collider == c; };
+    for (auto* list : {&resting.narrow, &resting.wide}) {
+        for (StillProxy& s : *list) {
+            if (of(s)) {
+                s.moves = true;
+                moving.add(s);
+            }
+        }
+        std::erase_if(*list, of);
+    }
+}
+
+void PhysicsWorld::StillList::refresh(const b2BroadPhase& broadPhase) {
+    if (restingAdded) {
+        resting.sort();
+        restingAdded = false;
+    }
+    // The moving ones' boxes are read again; one that became wide or narrow changes sides.
+    moving.narrowWidth = 0;
+    for (auto* list : {&moving.narrow, &moving.wide}) {
+        for (StillProxy& s : *list) {
+            s.box = broadPhase.GetFatAABB(s.proxyId);
+        }
+    }
+    auto wideNow = [](const StillProxy& s) { return width(s.box) > narrowest; };
+    std::copy_if(moving.narrow.begin(), moving.narrow.end(), std::back_inserter(moving.wide),
+                 wideNow);
+    std::erase_if(moving.narrow, wideNow);
+    for (const StillProxy& s : moving.wide) {
+        if (!wideNow(s)) {
+            moving.narrow.push_back(s);
+        }
+    }
+    std::erase_if(moving.wide, [&](const StillProxy& s) { return !wideNow(s); });
+    for (const StillProxy& s : moving.narrow) {
+        moving.narrowWidth = std::max(moving.narrowWidth, width(s.box));
+    }
+    moving.sort();
+}
+
+template <class Test> bool PhysicsWorld::StillList::anyNear(const b2AABB& box, Test&& test) const {
+    return moving.anyNear(box, test) || resting.anyNear(box, test);
 }
 
 void PhysicsWorld::stillShapesEdited(const Collider& c) {
@@ -276,20 +305,20 @@ void PhysicsWorld::gatherStillProxies(const std::vector<Ref<Collider>>& moved) {
     if (gatheredAtTypeEdit_ == bodyTypeEdits_) {
         replaceEditedStillProxies();
         markMovingStillProxies(moved);
-        if (still_.refresh(broadPhase) && stillSensors_.refresh(broadPhase)) {
-            return;
+    } else {
+        gatheredAtTypeEdit_ = bodyTypeEdits_;
+        stillEdited_.clear();
+        still_.clear();
+        stillSensors_.clear();
+        for (const Collider* c : colliders_) {
+            addStillProxies(*c);
+        }
+        for (StillList* list : {&still_, &stillSensors_}) {
+            std::sort(list->resting.narrow.begin(), list->resting.narrow.end(), leftOf<StillProxy>);
         }
     }
-    gatheredAtTypeEdit_ = bodyTypeEdits_;
-    stillEdited_.clear();
-    still_.clear();
-    stillSensors_.clear();
-    for (const Collider* c : colliders_) {
-        addStillProxies(*c);
-    }
-    for (StillList* list : {&still_, &stillSensors_}) {
-        std::sort(list->narrow.begin(), list->narrow.end(), leftOf<StillProxy>);
-    }
+    still_.refresh(broadPhase);
+    stillSensors_.refresh(broadPhase);
 }
 
 void PhysicsWorld::markMovingStillProxies(const std::vector<Ref<Collider>>& moved) {

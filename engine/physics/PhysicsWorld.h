@@ -221,21 +221,29 @@ class PhysicsWorld : public EngineModule {
         bool moves;
     };
     /// Still shapes' boxes: the narrow ones sorted by their left edges, so that a test reads
-    /// only those beside it; long strips of ground apart. Only the boxes of shapes seen moving
-    /// are read again.
-    struct StillList {
+    /// only those beside it; long strips of ground apart.
+    struct StillBand {
         std::vector<StillProxy> narrow;
         std::vector<StillProxy> wide;
         /// At least the widest narrow box: it bounds how far left a test must read.
         float narrowWidth = 0;
+        void add(const StillProxy& s);
+        void sort();
+        /// Whether `test` holds for one whose box touches this one (all are tried, in no
+        /// particular order, until one does).
+        template <class Test> bool anyNear(const b2AABB& box, Test&& test) const;
+    };
+    /// The shapes seen moving, whose boxes are read again every step, apart from the others,
+    /// whose boxes stay as gathered.
+    struct StillList {
+        StillBand resting;
+        StillBand moving;
+        bool restingAdded = false; // since the resting ones were last sorted
         void clear();
         void add(const StillProxy& s);
         void drop(const std::vector<const Collider*>& sortedColliders);
         void startMoving(const Collider* c);
-        /// Reads the moving boxes again; false when one changed from narrow to wide or back.
-        bool refresh(const b2BroadPhase& broadPhase);
-        /// Whether `test` holds for one whose box touches this one (all are tried, in no
-        /// particular order, until one does).
+        void refresh(const b2BroadPhase& broadPhase);
         template <class Test> bool anyNear(const b2AABB& box, Test&& test) const;
     };
     StillList still_;
