@@ -23,8 +23,10 @@ namespace {
 // shape that code moves a little every step leaves its box every step or two, and is put back
 // into the tree and paired again each time. A static body is moved here as SetTransform would,
 // except that its shapes are swept from the old pose to the new one, so that their boxes reach
-// ahead along the motion as a moving body's do. Box2D keeps both the pose and the sweep to
-// itself: an explicit instantiation may name private members.
+// ahead along the motion as a moving body's do; and a shape put back into the tree is paired
+// again only when it comes near a dynamic body, the only kind a static shape makes contacts
+// with. Box2D keeps the pose, the sweep and the tree to itself: an explicit instantiation may
+// name private members.
 template <class Tag, auto Member> struct PrivateMember {
     friend constexpr auto memberOf(Tag) { return Member; }
 };
@@ -36,17 +38,17 @@ struct BodySweep {
 };
 template struct PrivateMember<BodyTransform, &b2Body::m_xf>;
 template struct PrivateMember<BodySweep, &b2Body::m_sweep>;
+struct BroadPhaseTree {
+    friend constexpr auto memberOf(BroadPhaseTree);
+};
+template struct PrivateMember<BroadPhaseTree, &b2BroadPhase::m_tree>;
 
-struct StaticBodyPose : b2Fixture {
+struct StaticBodyPose {
     static void set(b2Body& body, const b2Transform& to, float angle) {
         body.*memberOf(BodyTransform{}) = to;
         b2Sweep& sweep = body.*memberOf(BodySweep{});
         sweep.c = sweep.c0 = b2Mul(to, sweep.localCenter);
         sweep.a = sweep.a0 = angle;
-    }
-    static void sweep(b2Fixture& f, b2BroadPhase& broadPhase, const b2Transform& from,
-                      const b2Transform& to) {
-        (f.*(&StaticBodyPose::Synchronize))(&broadPhase, from, to);
     }
 };
 
@@ -540,7 +542,7 @@ const std::vector<PhysicsWorld::Sleeper>& PhysicsWorld::sleepers() {
         }
         sleepers_.push_back(sleeper);
     }
-    sleepersKept_ = keepSleepers_;
+    sleepersKept_ = syncingColliders_;
     return sleepers_;
 }
 
@@ -554,12 +556,12 @@ void PhysicsWorld::physicsStep(float seconds) {
     for (RigidBody* body : bodies_) {
         syncBody(*body, seconds);
     }
-    // No body falls asleep, comes or goes while the colliders follow their objects.
-    keepSleepers_ = true;
+    // No body moves, falls asleep, comes or goes while the colliders follow their objects.
+    syncingColliders_ = true;
     for (Collider* c : colliders_) {
         syncCollider(*c);
     }
-    keepSleepers_ = sleepersKept_ = false;
+    syncingColliders_ = sleepersKept_ = dynamicBoxesKept_ = false;
     if (newPairsPending_) {
         // What SetTransform would have had the step do first.
         const_cast<b2ContactManager&>(world_.GetContactManager()).FindNewContacts();
@@ -740,10 +742,50 @@ void PhysicsWorld::moveOwnBody(Collider& c, b2Vec2 position, float angle) {
     }
     StaticBodyPose::set(body, to, angle);
     b2BroadPhase& broadPhase = const_cast<b2BroadPhase&>(world_.GetContactManager().m_broadPhase);
+    b2DynamicTree& tree = broadPhase.*memberOf(BroadPhaseTree{});
     for (b2Fixture* f : c.fixtures_) {
-        StaticBodyPose::sweep(*f, broadPhase, from, to);
+        const b2Shape& shape = *f->GetShape();
+        auto* proxies = const_cast<b2FixtureProxy*>(FixtureProxies::begin(*f));
+        for (int32 i = 0; i < FixtureProxies::count(*f); ++i) {
+            b2FixtureProxy& proxy = proxies[i];
+            b2AABB before;
+            b2AABB after;
+            shape.ComputeAABB(&before, from, proxy.childIndex);
+            shape.ComputeAABB(&after, to, proxy.childIndex);
+            proxy.aabb.Combine(before, after);
+            if (!tree.MoveProxy(proxy.proxyId, proxy.aabb,
+                                after.GetCenter() - before.GetCenter())) {
+                continue;
+            }
+            if (nearDynamicBody(tree.GetFatAABB(proxy.proxyId))) {
+                broadPhase.TouchProxy(proxy.proxyId);
+                newPairsPending_ = true;
+            } else {
+                tree.ClearMoved(proxy.proxyId);
+            }
+        }
     }
-    newPairsPending_ = true;
+}
+
+bool PhysicsWorld::nearDynamicBody(const b2AABB& box) {
+    if (!dynamicBoxesKept_) {
+        dynamicBoxes_.clear();
+        const b2BroadPhase& broadPhase = world_.GetContactManager().m_broadPhase;
+        for (RigidBody* rb : bodies_) {
+            if (rb->body_->GetType() != b2_dynamicBody) {
+                continue;
+            }
+            for (const b2Fixture* f = rb->body_->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+                const b2FixtureProxy* proxies = FixtureProxies::begin(*f);
+                for (int32 i = 0; i < FixtureProxies::count(*f); ++i) {
+                    dynamicBoxes_.push_back(broadPhase.GetFatAABB(proxies[i].proxyId));
+                }
+            }
+        }
+        dynamicBoxesKept_ = syncingColliders_;
+    }
+    return std::any_of(dynamicBoxes_.begin(), dynamicBoxes_.end(),
+                       [&](const b2AABB& other) { return b2TestOverlap(other, box); });
 }
 
 void PhysicsWorld::carryRiders() {

@@ -160,6 +160,8 @@ class PhysicsWorld : public EngineModule {
     static bool samePose(Collider& c);
     /// Moves the own static body of a collider without a rigid body.
     void moveOwnBody(Collider& c, b2Vec2 position, float angle);
+    /// Whether the box touches the broad-phase box of a shape on a dynamic body.
+    bool nearDynamicBody(const b2AABB& box);
     void writeBack();
     /// Bodies standing on a moving kinematic body move with it: its velocity is added to
     /// theirs for the step (in place of the one added the step before), so that relative to
@@ -278,8 +280,12 @@ class PhysicsWorld : public EngineModule {
     int quiet_ = 0;
     bool newPairsPending_ = false;
     std::vector<Sleeper> sleepers_;
-    bool keepSleepers_ = false;
+    bool syncingColliders_ = false;
     bool sleepersKept_ = false;
+    // The broad-phase boxes of the dynamic bodies' shapes, gathered once while the colliders
+    // are synced.
+    std::vector<b2AABB> dynamicBoxes_;
+    bool dynamicBoxesKept_ = false;
 };
 
 /// Physics tests for game code, over the world's physics module.
