@@ -386,6 +386,7 @@ void PhysicsWorld::overlapsOf(Collider& x, const std::vector<std::uint64_t>& fou
             if (!f->IsSensor() && !nearStillSensor(x, box)) {
                 continue;
             }
+            const PlacedShape placed = place(*shape, i, xf, box);
             near(box, !f->IsSensor(), [&](const b2Fixture* g, int32 child) {
                 Collider* y = colliderOf(g);
                 if (y == nullptr || y == &x || g->GetBody() == x.body_ ||
@@ -395,8 +396,7 @@ void PhysicsWorld::overlapsOf(Collider& x, const std::vector<std::uint64_t>& fou
                     known(*y, pairKey(x, *y))) {
                     return;
                 }
-                if (shapesOverlap(*shape, i, xf, box, *g->GetShape(), child,
-                                  g->GetBody()->GetTransform())) {
+                if (shapesOverlap(placed, *g->GetShape(), child, g->GetBody()->GetTransform())) {
                     out.push_back({&x, y});
                 }
             });

@@ -111,13 +111,13 @@ std::vector<Collider*> PhysicsWorld::overlapCircleAll(Vec2 centre, float radius,
     circle.m_radius = radius;
     b2Transform identity;
     identity.SetIdentity();
-    const b2AABB around = boxAround(centre, radius);
-    queryProxies(world_, around, [&](const b2FixtureProxy& proxy) {
+    const PlacedShape placed = place(circle, 0, identity);
+    queryProxies(world_, placed.box, [&](const b2FixtureProxy& proxy) {
         Collider* c = colliderOf(proxy.fixture);
         if (c == nullptr || !mask.contains(c->gameObject().layer())) {
             return;
         }
-        if (shapesOverlap(circle, 0, identity, around, *proxy.fixture->GetShape(), proxy.childIndex,
+        if (shapesOverlap(placed, *proxy.fixture->GetShape(), proxy.childIndex,
                           proxy.fixture->GetBody()->GetTransform())) {
             found.push_back(c);
         }

@@ -7,15 +7,6 @@ namespace bb::physics_internal {
 
 namespace {
 
-// A shape as the quick overlap tests see it: an upright rectangle (an axis-lined edge being
-// one of no width), a circle, or neither; with its core (the shape without its skin).
-struct QuickShape {
-    enum class Kind { Rectangle, Circle, Other } kind = Kind::Other;
-    b2AABB core{};
-    b2Vec2 centre{};
-    float radius = 0; // the skin, or the circle's radius
-};
-
 QuickShape quickShape(const b2Shape& shape, int32 child, const b2Transform& xf) {
     QuickShape q;
     q.radius = shape.m_radius;
@@ -110,32 +101,40 @@ float coreDistance(const QuickShape& a, const QuickShape& b) {
 
 } // namespace
 
-bool shapesOverlap(const b2Shape& a, int32 childA, const b2Transform& xfA, const b2AABB& boxA,
-                   const b2Shape& b, int32 childB, const b2Transform& xfB) {
+PlacedShape place(const b2Shape& shape, int32 child, const b2Transform& xf, const b2AABB& box) {
+    return {&shape, child, xf, box, quickShape(shape, child, xf)};
+}
+
+PlacedShape place(const b2Shape& shape, int32 child, const b2Transform& xf) {
+    b2AABB box;
+    shape.ComputeAABB(&box, xf, child);
+    return place(shape, child, xf, box);
+}
+
+bool shapesOverlap(const PlacedShape& a, const b2Shape& b, int32 childB, const b2Transform& xfB) {
     b2AABB boxB;
     b.ComputeAABB(&boxB, xfB, childB);
     // Box2D counts shapes nearer than a tolerance as touching, and its distance search rounds:
     // boxes nearly touching are left to it.
     const b2Vec2 tolerance(b2_linearSlop, b2_linearSlop);
-    if (!b2TestOverlap(b2AABB{boxA.lowerBound - tolerance, boxA.upperBound + tolerance}, boxB)) {
+    if (!b2TestOverlap(b2AABB{a.box.lowerBound - tolerance, a.box.upperBound + tolerance}, boxB)) {
         return false;
     }
-    const QuickShape quickA = quickShape(a, childA, xfA);
     const QuickShape quickB = quickShape(b, childB, xfB);
     using Kind = QuickShape::Kind;
-    if (quickA.kind != Kind::Other && quickB.kind != Kind::Other) {
+    if (a.quick.kind != Kind::Other && quickB.kind != Kind::Other) {
         // Touching when the cores are nearer than the two skins (a circle's skin is its
         // radius); a hair either side of that is left to Box2D's rounding.
         constexpr float hair = 1e-3f;
-        const float apart = coreDistance(quickA, quickB) - quickA.radius - quickB.radius;
+        const float apart = coreDistance(a.quick, quickB) - a.quick.radius - quickB.radius;
         if (apart < -hair || apart > hair) {
             return apart < 0;
         }
-    } else if ((quickA.kind == Kind::Rectangle && surelyMeetsRectangle(quickA, boxB)) ||
-               (quickB.kind == Kind::Rectangle && surelyMeetsRectangle(quickB, boxA))) {
+    } else if ((a.quick.kind == Kind::Rectangle && surelyMeetsRectangle(a.quick, boxB)) ||
+               (quickB.kind == Kind::Rectangle && surelyMeetsRectangle(quickB, a.box))) {
         return true;
     }
-    return b2TestOverlap(&a, childA, &b, childB, xfA, xfB);
+    return b2TestOverlap(a.shape, a.child, &b, childB, a.xf, xfB);
 }
 
 } // namespace bb::physics_internal

@@ -8,6 +8,7 @@
 namespace bb::test {
 namespace {
 
+using physics_internal::place;
 using physics_internal::shapesOverlap;
 
 // The quick answers must never differ from Box2D's own: shapes of every kind the game makes,
@@ -69,7 +70,7 @@ TEST(ShapeOverlap, AgreesWithBox2dForEveryKindOfShapeTouchingOrNot) {
             xfB.p.x += boxA.upperBound.x - boxB.lowerBound.x + nudge[sample / 2 % 6];
         }
         const bool exact = b2TestOverlap(&a, childA, &b, childB, xfA, xfB);
-        ASSERT_EQ(shapesOverlap(a, childA, xfA, boxA, b, childB, xfB), exact)
+        ASSERT_EQ(shapesOverlap(place(a, childA, xfA), b, childB, xfB), exact)
             << "sample " << sample << ": types " << a.GetType() << " and " << b.GetType()
             << ", b at " << xfB.p.x << ", " << xfB.p.y;
         ++(exact ? overlapping : apart);
