@@ -651,8 +651,10 @@ bool PhysicsWorld::samePose(Collider& c) {
     const GameObject* o = &c.gameObject();
     for (Collider::PoseLink& link : c.syncedPose_) {
         if (o == nullptr) {
-            same = same && link.object == nullptr;
-            link = {};
+            if (link.object != nullptr) {
+                same = false;
+                link = {};
+            }
             continue;
         }
         const Transform& t = o->transform();
