@@ -353,6 +353,17 @@ void Animator::advanceFully(float dt, std::vector<Pending>& crossed) {
         poseDirty_ = false;
         applyPose();
         quiet_ = nothingButTimeMoves();
+        if (quiet_) {
+            keepQuietRates();
+        }
+    }
+}
+
+void Animator::keepQuietRates() {
+    const auto& layers = built_->layers();
+    for (std::size_t i = 0; i < layers_.size(); ++i) {
+        Layer& rt = layers_[i];
+        rt.quietRate = rate(layers[i].states[rt.state]);
     }
 }
 
@@ -375,12 +386,13 @@ bool Animator::movesOnly(const Layer& rt, const AnimatorLayer& data, const Anima
            !data.anyStateExitTransitions;
 }
 
-inline int Animator::shownFrame(int layer, const AnimatorState& state) {
+inline const std::shared_ptr<const Sprite>& Animator::shownFrame(int layer,
+                                                                 const AnimatorState& state) {
     const double time = layers_[layer].time;
     if (&state != frameState_ || !(time >= frameFrom_ && time < frameUntil_)) {
         workOutFrame(state, time);
     }
-    return frameIndex_;
+    return *frameSprite_;
 }
 
 inline void Animator::showFrameOf(int layer) {
@@ -388,25 +400,35 @@ inline void Animator::showFrameOf(int layer) {
     // another sprite on the renderer since.
     if (Component* target = spriteTarget_.get()) {
         const AnimatorState& state = built_->layers()[layer].states[layers_[layer].state];
-        showFrame(*target, state.clip->frames[shownFrame(layer, state)]);
+        showFrame(*target, shownFrame(layer, state));
     }
 }
 
 void Animator::moveQuietly(float seconds) {
-    const auto& layers = built_->layers();
-    for (std::size_t i = 0; i < layers_.size(); ++i) {
-        Layer& rt = layers_[i];
-        moveHead(rt, layers[i].states[rt.state], seconds);
+    for (Layer& rt : layers_) {
+        moveHead(rt, rt.quietRate, seconds);
     }
-    if (spriteLayer_ >= 0) {
-        showFrameOf(spriteLayer_);
+    if (spriteLayer_ < 0) {
+        return;
     }
+    // The renderer, once gone, stays gone. While it is there, the last pose showed the frame
+    // of the sprite layer's state, and while quiet neither the layer nor its state changes.
+    Component* target = spriteTarget_.get();
+    if (target == nullptr) {
+        return;
+    }
+    const double time = layers_[spriteLayer_].time;
+    if (!(time >= frameFrom_ && time < frameUntil_)) {
+        workOutFrame(*frameState_, time);
+    }
+    // Shown again every time: game code may have set another sprite since.
+    showFrame(*target, *frameSprite_);
 }
 
-void Animator::moveHead(Layer& rt, const AnimatorState& state, float seconds) const {
+void Animator::moveHead(Layer& rt, double rate, float seconds) {
     // The same sum as the full pass's, so the play head lands on the same time.
-    if (const double r = rate(state); !(r <= 0)) {
-        rt.time += seconds * r;
+    if (!(rate <= 0)) {
+        rt.time += seconds * rate;
     }
 }
 
@@ -607,7 +629,7 @@ void Animator::advanceLayer(int layer, float seconds, std::vector<Pending>& cros
     const AnimatorState& state = data.states[rt.state];
     // Most frames only move the play head: nothing to take, cross or fire.
     if (movesOnly(rt, data, state)) {
-        moveHead(rt, state, seconds);
+        moveHead(rt, rate(state), seconds);
         return;
     }
     advanceLayerFully(layer, seconds, crossed);
@@ -705,8 +727,9 @@ void Animator::lookUpSpriteTarget(const AnimatorState& state) {
 
 void Animator::workOutFrame(const AnimatorState& state, double time) {
     frameState_ = &state;
-    frameIndex_ = state.clip->frameAt(localTime(state, time));
-    const TimeSpan span = sameFrameSpan(state, frameIndex_, time);
+    const int frame = state.clip->frameAt(localTime(state, time));
+    frameSprite_ = &state.clip->frames[frame];
+    const TimeSpan span = sameFrameSpan(state, frame, time);
     frameFrom_ = span.from;
     frameUntil_ = span.until;
 }

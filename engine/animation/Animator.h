@@ -83,6 +83,8 @@ class Animator : public Component {
         /// Seconds of the transition into the current state still to run.
         float transitionLeft = 0;
         float weight = 1;
+        /// The play head's rate while the animator is quiet (parameters stand still then).
+        double quietRate = 0;
         /// No transition was ready at the last look and neither the parameters nor the
         /// state have changed since: condition tests can wait for the next change.
         bool settled = false;
@@ -132,7 +134,9 @@ class Animator : public Component {
     bool nothingButTimeMoves() const;
     static bool movesOnly(const Layer& rt, const AnimatorLayer& data, const AnimatorState& state);
     void moveQuietly(float seconds);
-    void moveHead(Layer& rt, const AnimatorState& state, float seconds) const;
+    /// Caches each layer's rate for moveQuietly.
+    void keepQuietRates();
+    static void moveHead(Layer& rt, double rate, float seconds);
     const AnimatorTransition* readyTransition(int layer) const;
     const AnimatorTransition* exitCrossing(int layer, double from, double to, double& at) const;
     bool conditionsHold(const AnimatorTransition& t) const;
@@ -151,7 +155,7 @@ class Animator : public Component {
     void showFrameOf(int layer);
     void lookUpSpriteTarget(const AnimatorState& state);
     /// The frame of the state's clip that shows at the layer's time.
-    int shownFrame(int layer, const AnimatorState& state);
+    const std::shared_ptr<const Sprite>& shownFrame(int layer, const AnimatorState& state);
     void workOutFrame(const AnimatorState& state, double time);
     void applyTrack(const PropertyTrack& track, double localTime, float weight);
     void fire(const Pending& pending);
@@ -175,7 +179,8 @@ class Animator : public Component {
     int spriteLayer_ = -1;
     /// The last frame worked out, and the layer times around it that surely show it too.
     const AnimatorState* frameState_ = nullptr;
-    int frameIndex_ = 0;
+    /// The sprite of that frame in its clip, which the controller keeps.
+    const std::shared_ptr<const Sprite>* frameSprite_ = nullptr;
     double frameFrom_ = 0;
     double frameUntil_ = 0;
     bool started_ = false;

@@ -57,14 +57,6 @@ Component* findSpriteTarget(GameObject& object, bool inChildren) {
                       : object.getComponent<SpriteRenderer>();
 }
 
-void showFrame(Component& renderer, const std::shared_ptr<const Sprite>& frame) {
-    auto& sprite = static_cast<SpriteRenderer&>(renderer);
-    // Most frames repeat the last one; skip the shared-pointer copy then.
-    if (sprite.sprite() != frame) {
-        sprite.setSprite(frame);
-    }
-}
-
 void addSpriteColorType() {
     addAnimatedColorType<SpriteRenderer>(
         [](const SpriteRenderer& r) {

@@ -6,6 +6,7 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/core/DataFolder.h"
 #include "engine/core/Handle.h"
+#include "engine/render/SpriteRenderer.h"
 
 #include <string>
 
@@ -23,8 +24,15 @@ bool loadAtlasClip(GameData& data, const std::string& reference, AnimationClip& 
 /// The sprite renderer of the object, or the first one among its children (depth first).
 Component* findSpriteTarget(GameObject& object, bool inChildren);
 
-/// Shows a frame of a clip on a component found by findSpriteTarget.
-void showFrame(Component& renderer, const std::shared_ptr<const Sprite>& frame);
+/// Shows a frame of a clip on a component found by findSpriteTarget. Inline: every animator
+/// comes here every frame, and most frames find the frame already shown.
+inline void showFrame(Component& renderer, const std::shared_ptr<const Sprite>& frame) {
+    auto& sprite = static_cast<SpriteRenderer&>(renderer);
+    // Skip the shared-pointer copy when the renderer shows it already.
+    if (sprite.sprite() != frame) {
+        sprite.setSprite(frame);
+    }
+}
 
 /// Lets keyed "color" and "alpha" reach sprite renderers.
 void addSpriteColorType();
