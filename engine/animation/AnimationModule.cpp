@@ -4,6 +4,13 @@
 
 namespace bb {
 
+namespace {
+Animator* activeOrNull(const Ref<Animator>& ref) {
+    Animator* animator = ref.get();
+    return animator != nullptr && animator->isActiveAndEnabled() ? animator : nullptr;
+}
+} // namespace
+
 void AnimationModule::animate(float seconds) {
     // Refs, not pointers: an event handler may do anything to any object. One enabled or
     // made during the pass waits for the next, which gathers them again.
@@ -19,9 +26,8 @@ void AnimationModule::animate(float seconds) {
         const Ref<Animator>& ref = animators_[i];
         // Until some animator is enabled or disabled (destroying one disables it), every
         // gathered one is still there and active.
-        Animator* animator = animatorsChanged_ ? ref.get() : gathered_[i];
-        if (animator == nullptr || !animator->started_ ||
-            (animatorsChanged_ && !animator->isActiveAndEnabled())) {
+        Animator* animator = animatorsChanged_ ? activeOrNull(ref) : gathered_[i];
+        if (animator == nullptr || animator->advanceQuietly(seconds) || !animator->started_) {
             continue;
         }
         crossed_.clear();

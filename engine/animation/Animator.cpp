@@ -76,7 +76,7 @@ void Animator::describe(TypeBuilder<Animator>& t) {
 void Animator::onStart() {
     started_ = true;
     ensureRuntime();
-    poseDirty_ = true;
+    poseChanged();
 }
 
 void Animator::onEnable() {
@@ -150,7 +150,7 @@ void Animator::resetLayers() {
         layers_[i].transitionLeft = 0;
         layers_[i].settled = false;
     }
-    poseDirty_ = true;
+    poseChanged();
 }
 
 std::string Animator::who() const {
@@ -247,6 +247,11 @@ void Animator::resetTrigger(std::string_view name) {
     }
 }
 
+void Animator::poseChanged() {
+    poseDirty_ = true;
+    quiet_ = false;
+}
+
 void Animator::changed() {
     quiet_ = false;
     for (Layer& layer : layers_) {
@@ -311,7 +316,7 @@ float Animator::layerWeight(int layer) {
 void Animator::setLayerWeight(int layer, float weight) {
     if (checkLayer(layer) && layer > 0) {
         layers_[layer].weight = std::clamp(weight, 0.0f, 1.0f);
-        poseDirty_ = true;
+        poseChanged();
     }
 }
 
@@ -332,7 +337,7 @@ void Animator::play(std::string_view stateName, int layer, float normalizedTime)
     rt.time = std::max(0.0f, normalizedTime) *
               static_cast<double>(built_->layers()[layer].states[state].length);
     rt.transitionLeft = 0;
-    poseDirty_ = true;
+    poseChanged();
 }
 
 // ---- advancing ----

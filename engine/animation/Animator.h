@@ -112,19 +112,26 @@ class Animator : public Component {
     void announceActivity();
     void resetLayers();
     int parameter(std::string_view name, ParameterType type, const char* use);
+    /// The state, a weight or the layers were set: the next advance shows the pose.
+    void poseChanged();
     void changed();
     bool checkLayer(int layer);
     void reportOnce(const std::string& key, const std::string& message);
     std::string who() const;
 
     // Driven by the AnimationModule.
-    void advance(float seconds, std::vector<Pending>& crossed) {
+    /// Moves the play heads of a quiet animator (so one started, with its pose shown) when
+    /// time passes; false when the frame needs advance.
+    bool advanceQuietly(float seconds) {
         const float dt = seconds * std::max(speed_, 0.0f);
-        if (dt > 0 && quiet_ && !poseDirty_ && built_ == controller_) {
-            moveQuietly(dt);
-        } else {
-            advanceFully(dt, crossed);
+        if (!quiet_ || !(dt > 0) || built_ != controller_) {
+            return false;
         }
+        moveQuietly(dt);
+        return true;
+    }
+    void advance(float seconds, std::vector<Pending>& crossed) {
+        advanceFully(seconds * std::max(speed_, 0.0f), crossed);
     }
     void advanceFully(float dt, std::vector<Pending>& crossed);
     void advanceLayer(int layer, float seconds, std::vector<Pending>& crossed);
@@ -172,8 +179,8 @@ class Animator : public Component {
     bool poseDirty_ = true;
     /// Some trigger may be set: only then can one be stranded.
     bool triggerSet_ = false;
-    /// Set by nothingButTimeMoves after a full advance; cleared by any parameter change (a
-    /// changed state, weight or pose marks the pose dirty, which also ends it).
+    /// Set by nothingButTimeMoves after a full advance; cleared by any parameter change and
+    /// by poseChanged.
     bool quiet_ = false;
     /// The layer whose frames show, or -1.
     int spriteLayer_ = -1;
