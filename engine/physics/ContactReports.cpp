@@ -419,9 +419,9 @@ void PhysicsWorld::checkStaticOverlaps() {
     list.swap(checks_);
     bool gathered = false;
     // The shapes off dynamic bodies are few: testing each box is cheaper than walking Box2D's
-    // tree, which holds every shape. The walk's order is the order of the enter reports, so it
-    // is still taken when one collider enters two or more at once.
-    // A solid shape pairs only with trigger areas: it reads theirs alone.
+    // tree, which holds every shape, and a solid shape reads the trigger areas' alone. The
+    // walk's order is the order of the enter reports, so it is still taken when one collider
+    // enters two or more at once.
     auto scanStill = [&](const b2AABB& box, bool sensorsOnly, auto&& visit) {
         (sensorsOnly ? stillSensors_ : still_).anyNear(box, [&](const StillProxy& s) {
             visit(s.fixture, s.childIndex);

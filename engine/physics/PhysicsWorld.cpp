@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 // The world and its bodies: set-up, layer filtering, colliders and bodies kept in step with
 // their objects, and the fixed step. Contact reports and queries have files of their own.
@@ -43,14 +44,12 @@ struct BroadPhaseTree {
 };
 template struct PrivateMember<BroadPhaseTree, &b2BroadPhase::m_tree>;
 
-struct StaticBodyPose {
-    static void set(b2Body& body, const b2Transform& to, float angle) {
-        body.*memberOf(BodyTransform{}) = to;
-        b2Sweep& sweep = body.*memberOf(BodySweep{});
-        sweep.c = sweep.c0 = b2Mul(to, sweep.localCenter);
-        sweep.a = sweep.a0 = angle;
-    }
-};
+void setStaticPose(b2Body& body, const b2Transform& to, float angle) {
+    body.*memberOf(BodyTransform{}) = to;
+    b2Sweep& sweep = body.*memberOf(BodySweep{});
+    sweep.c = sweep.c0 = b2Mul(to, sweep.localCenter);
+    sweep.a = sweep.a0 = angle;
+}
 
 // A kinematic body that code moves farther than this in one step jumps there instead of
 // sweeping (and flinging whatever stands on it).
@@ -496,19 +495,21 @@ void PhysicsWorld::wakeAround(const Collider& c) {
     // Box2D leaves a sleeping body asleep when a static shape appears or moves into it. Only
     // sleeping bodies can need waking, and they are few: each is tested as a broad-phase query
     // of the shape's boxes would find it, without walking the whole tree for every moved shape.
-    const std::vector<Sleeper>& asleep = sleepers();
-    if (asleep.empty()) {
-        return;
-    }
-    b2AABB around = emptyBox();
-    for (const b2Fixture* f : c.fixtures_) {
-        for (int32 i = 0; i < FixtureProxies::count(*f); ++i) {
-            around.Combine(f->GetAABB(i));
+    std::optional<b2AABB> around;
+    for (const DynamicBody& dynamic : dynamicBodies()) {
+        b2Body* body = dynamic.body;
+        if (body->IsAwake()) {
+            continue;
         }
-    }
-    for (const Sleeper& sleeper : asleep) {
-        b2Body* body = sleeper.body;
-        if (!b2TestOverlap(sleeper.box, around)) {
+        if (!around) {
+            around = emptyBox();
+            for (const b2Fixture* f : c.fixtures_) {
+                for (int32 i = 0; i < FixtureProxies::count(*f); ++i) {
+                    around->Combine(f->GetAABB(i));
+                }
+            }
+        }
+        if (!b2TestOverlap(dynamic.box, *around)) {
             continue;
         }
         for (b2Fixture* f : c.fixtures_) {
@@ -521,29 +522,29 @@ void PhysicsWorld::wakeAround(const Collider& c) {
     }
 }
 
-const std::vector<PhysicsWorld::Sleeper>& PhysicsWorld::sleepers() {
-    if (sleepersKept_) {
-        return sleepers_;
+const std::vector<PhysicsWorld::DynamicBody>& PhysicsWorld::dynamicBodies() {
+    if (dynamicBodiesKept_) {
+        return dynamicBodies_;
     }
-    sleepers_.clear();
+    dynamicBodies_.clear();
     const b2BroadPhase& broadPhase = world_.GetContactManager().m_broadPhase;
     for (RigidBody* rb : bodies_) {
         b2Body* body = rb->body_;
-        if (body->GetType() != b2_dynamicBody || body->IsAwake()) {
+        if (body->GetType() != b2_dynamicBody) {
             continue;
         }
         // Around all of its broad-phase boxes, to pass over it at one test.
-        Sleeper sleeper{body, emptyBox()};
+        DynamicBody dynamic{body, emptyBox()};
         for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
             const b2FixtureProxy* proxies = FixtureProxies::begin(*f);
             for (int32 i = 0; i < FixtureProxies::count(*f); ++i) {
-                sleeper.box.Combine(broadPhase.GetFatAABB(proxies[i].proxyId));
+                dynamic.box.Combine(broadPhase.GetFatAABB(proxies[i].proxyId));
             }
         }
-        sleepers_.push_back(sleeper);
+        dynamicBodies_.push_back(dynamic);
     }
-    sleepersKept_ = syncingColliders_;
-    return sleepers_;
+    dynamicBodiesKept_ = syncingColliders_;
+    return dynamicBodies_;
 }
 
 // ---- the step ----
@@ -561,7 +562,7 @@ void PhysicsWorld::physicsStep(float seconds) {
     for (Collider* c : colliders_) {
         syncCollider(*c);
     }
-    syncingColliders_ = sleepersKept_ = dynamicBoxesKept_ = false;
+    syncingColliders_ = dynamicBodiesKept_ = false;
     if (newPairsPending_) {
         // What SetTransform would have had the step do first.
         const_cast<b2ContactManager&>(world_.GetContactManager()).FindNewContacts();
@@ -742,7 +743,7 @@ void PhysicsWorld::moveOwnBody(Collider& c, b2Vec2 position, float angle) {
         body.SetTransform(position, angle);
         return;
     }
-    StaticBodyPose::set(body, to, angle);
+    setStaticPose(body, to, angle);
     b2BroadPhase& broadPhase = const_cast<b2BroadPhase&>(world_.GetContactManager().m_broadPhase);
     b2DynamicTree& tree = broadPhase.*memberOf(BroadPhaseTree{});
     for (b2Fixture* f : c.fixtures_) {
@@ -770,24 +771,9 @@ void PhysicsWorld::moveOwnBody(Collider& c, b2Vec2 position, float angle) {
 }
 
 bool PhysicsWorld::nearDynamicBody(const b2AABB& box) {
-    if (!dynamicBoxesKept_) {
-        dynamicBoxes_.clear();
-        const b2BroadPhase& broadPhase = world_.GetContactManager().m_broadPhase;
-        for (RigidBody* rb : bodies_) {
-            if (rb->body_->GetType() != b2_dynamicBody) {
-                continue;
-            }
-            for (const b2Fixture* f = rb->body_->GetFixtureList(); f != nullptr; f = f->GetNext()) {
-                const b2FixtureProxy* proxies = FixtureProxies::begin(*f);
-                for (int32 i = 0; i < FixtureProxies::count(*f); ++i) {
-                    dynamicBoxes_.push_back(broadPhase.GetFatAABB(proxies[i].proxyId));
-                }
-            }
-        }
-        dynamicBoxesKept_ = syncingColliders_;
-    }
-    return std::any_of(dynamicBoxes_.begin(), dynamicBoxes_.end(),
-                       [&](const b2AABB& other) { return b2TestOverlap(other, box); });
+    const std::vector<DynamicBody>& dynamic = dynamicBodies();
+    return std::any_of(dynamic.begin(), dynamic.end(),
+                       [&](const DynamicBody& d) { return b2TestOverlap(d.box, box); });
 }
 
 void PhysicsWorld::carryRiders() {

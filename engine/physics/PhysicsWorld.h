@@ -140,12 +140,12 @@ class PhysicsWorld : public EngineModule {
     bool anythingFast(float seconds) const;
     void queueCheck(Collider& c);
     void wakeAround(const Collider& c);
-    struct Sleeper {
+    struct DynamicBody {
         b2Body* body;
-        b2AABB box;
+        b2AABB box; // around all of its broad-phase boxes
     };
-    /// The sleeping dynamic bodies; gathered once while the colliders are synced, else anew.
-    const std::vector<Sleeper>& sleepers();
+    /// The dynamic bodies; gathered once while the colliders are synced, else anew.
+    const std::vector<DynamicBody>& dynamicBodies();
     b2Filter filterFor(int layer) const;
     /// Whether a collider on one of the layers has a broad-phase box touching this one.
     bool anyOnLayersNear(LayerMask mask, const b2AABB& box);
@@ -160,7 +160,7 @@ class PhysicsWorld : public EngineModule {
     static bool samePose(Collider& c);
     /// Moves the own static body of a collider without a rigid body.
     void moveOwnBody(Collider& c, b2Vec2 position, float angle);
-    /// Whether the box touches the broad-phase box of a shape on a dynamic body.
+    /// Whether the box touches a dynamic body's broad-phase boxes (the box around them).
     bool nearDynamicBody(const b2AABB& box);
     void writeBack();
     /// Bodies standing on a moving kinematic body move with it: its velocity is added to
@@ -279,13 +279,10 @@ class PhysicsWorld : public EngineModule {
     std::uint32_t batch_ = 0;
     int quiet_ = 0;
     bool newPairsPending_ = false;
-    std::vector<Sleeper> sleepers_;
+    // No body moves, falls asleep, comes or goes while the colliders follow their objects.
     bool syncingColliders_ = false;
-    bool sleepersKept_ = false;
-    // The broad-phase boxes of the dynamic bodies' shapes, gathered once while the colliders
-    // are synced.
-    std::vector<b2AABB> dynamicBoxes_;
-    bool dynamicBoxesKept_ = false;
+    std::vector<DynamicBody> dynamicBodies_;
+    bool dynamicBodiesKept_ = false;
 };
 
 /// Physics tests for game code, over the world's physics module.
