@@ -422,12 +422,8 @@ void Animator::moveQuietly(float seconds) {
     if (target == nullptr) {
         return;
     }
-    const double time = layers_[spriteLayer_].time;
-    if (!(time >= frameFrom_ && time < frameUntil_)) {
-        workOutFrame(*frameState_, time);
-    }
     // Shown again every time: game code may have set another sprite since.
-    showFrame(*target, *frameSprite_);
+    showFrame(*target, shownFrame(spriteLayer_, *frameState_));
 }
 
 void Animator::moveHead(Layer& rt, double rate, float seconds) {
