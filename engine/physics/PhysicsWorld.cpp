@@ -733,6 +733,21 @@ void PhysicsWorld::syncMovedCollider(Collider& c) {
     }
 }
 
+namespace {
+
+// What Box2D's tree takes as a step's motion: its box reaches four of them ahead.
+b2Vec2 lookAhead(b2Vec2 step) {
+    constexpr float stepsAhead = 64;
+    constexpr float farthest = 2;
+    const float length = step.Length();
+    if (length * stepsAhead <= farthest) {
+        return (stepsAhead / 4) * step;
+    }
+    return (farthest / (4 * length)) * step;
+}
+
+} // namespace
+
 void PhysicsWorld::moveOwnBody(Collider& c, b2Vec2 position, float angle) {
     b2Body& body = *c.ownBody_;
     const b2Transform from = body.GetTransform();
@@ -756,10 +771,13 @@ void PhysicsWorld::moveOwnBody(Collider& c, b2Vec2 position, float angle) {
             shape.ComputeAABB(&before, from, proxy.childIndex);
             shape.ComputeAABB(&after, to, proxy.childIndex);
             proxy.aabb.Combine(before, after);
-            if (!tree.MoveProxy(proxy.proxyId, proxy.aabb,
-                                after.GetCenter() - before.GetCenter())) {
+            // Box2D would take the shape out of the tree once its box lags far behind; left
+            // where it is until it leaves, a box reaching well ahead is put back seldom.
+            if (tree.GetFatAABB(proxy.proxyId).Contains(proxy.aabb)) {
                 continue;
             }
+            tree.MoveProxy(proxy.proxyId, proxy.aabb,
+                           lookAhead(after.GetCenter() - before.GetCenter()));
             if (nearDynamicBody(tree.GetFatAABB(proxy.proxyId))) {
                 broadPhase.TouchProxy(proxy.proxyId);
                 newPairsPending_ = true;
