@@ -105,10 +105,12 @@ class Collider : public Component {
     bool stillMoves_ = false;        // off a dynamic body, and seen moving
     // The local poses of the object and its first ancestors at the last sync: while they stay,
     // the collider has not moved.
+    // Kept as bits: an unchanged pose is told by comparing memory, and a NaN kept stays kept.
     struct PoseLink {
         const GameObject* object = nullptr;
-        float x = 0, y = 0, rotation = 0, scaleX = 0, scaleY = 0;
-        bool operator==(const PoseLink&) const = default;
+        Vec3 position{};
+        float rotation = 0;
+        Vec3 scale{};
     };
     using SyncedPose = std::array<PoseLink, 3>;
     SyncedPose syncedPose_{};

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -647,6 +648,14 @@ void PhysicsWorld::syncBody(RigidBody& rb, float seconds) {
     }
 }
 
+namespace {
+
+template <class T> bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+} // namespace
+
 bool PhysicsWorld::samePose(Collider& c) {
     bool same = c.poseKept_;
     const GameObject* o = &c.gameObject();
@@ -659,16 +668,10 @@ bool PhysicsWorld::samePose(Collider& c) {
             continue;
         }
         const Transform& t = o->transform();
-        if (link.object != o || link.x != t.localPosition.x || link.y != t.localPosition.y ||
-            link.rotation != t.localRotation || link.scaleX != t.localScale.x ||
-            link.scaleY != t.localScale.y) {
+        if (link.object != o || !sameBits(link.position, t.localPosition) ||
+            !sameBits(link.rotation, t.localRotation) || !sameBits(link.scale, t.localScale)) {
             same = false;
-            link = {o,
-                    t.localPosition.x,
-                    t.localPosition.y,
-                    t.localRotation,
-                    t.localScale.x,
-                    t.localScale.y};
+            link = {o, t.localPosition, t.localRotation, t.localScale};
         }
         o = o->parent();
     }
