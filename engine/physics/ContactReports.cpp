@@ -411,7 +411,7 @@ void PhysicsWorld::checkStaticOverlaps() {
         return;
     }
     // Kept from step to step, so that a step allocates nothing here.
-    auto& [list, foundKeys, found, ended, fresh, kept] = scratch_;
+    auto& [list, foundKeys, found, ended, fresh] = scratch_;
     list.clear();
     foundKeys.clear();
     found.clear();
@@ -466,28 +466,37 @@ void PhysicsWorld::checkStaticOverlaps() {
         x->scannedBatch_ = batch_;
     }
     std::sort(foundKeys.begin(), foundKeys.end());
-    // A pair found before by this test ends when one of its colliders moved and it was not
-    // found again.
+    endManualPairsNotFoundAgain(foundKeys, ended);
+    // A pair found again is left as it is: nothing about it changed that a report could tell.
+    // New ones are touched in the order found, which is the order of their reports.
+    auto byKey = [](const ManualPair& m, const ManualPair& n) { return m.key < n.key; };
     fresh.clear();
     for (auto [x, y] : found) {
-        fresh.push_back({pairKey(*x, *y), x, y});
-    }
-    auto byKey = [](const ManualPair& m, const ManualPair& n) { return m.key < n.key; };
-    std::sort(fresh.begin(), fresh.end(), byKey);
-    kept.clear();
-    auto next = fresh.begin();
-    for (const ManualPair& m : manualPairs_) {
-        next = std::find_if(next, fresh.end(), [&](const ManualPair& f) { return f.key >= m.key; });
-        const bool foundAgain = next != fresh.end() && next->key == m.key;
-        if (!foundAgain && (m.a->queuedBatch_ == batch_ || m.b->queuedBatch_ == batch_)) {
-            ended.push_back(m.key);
-        } else if (!foundAgain) {
-            kept.push_back(m);
+        const ManualPair m{pairKey(*x, *y), x, y};
+        if (!std::binary_search(manualPairs_.begin(), manualPairs_.end(), m, byKey)) {
+            touch(*x, *y).manual = true;
+            fresh.push_back(m);
         }
     }
-    manualPairs_.clear();
-    std::merge(kept.begin(), kept.end(), fresh.begin(), fresh.end(),
-               std::back_inserter(manualPairs_), byKey);
+    std::sort(fresh.begin(), fresh.end(), byKey);
+    const auto known = static_cast<std::ptrdiff_t>(manualPairs_.size());
+    manualPairs_.insert(manualPairs_.end(), fresh.begin(), fresh.end());
+    std::inplace_merge(manualPairs_.begin(), manualPairs_.begin() + known, manualPairs_.end(),
+                       byKey);
+}
+
+void PhysicsWorld::endManualPairsNotFoundAgain(const std::vector<std::uint64_t>& foundKeys,
+                                               std::vector<std::uint64_t>& ended) {
+    // A pair found before by this test ends when one of its colliders was checked and it was
+    // not found again.
+    std::erase_if(manualPairs_, [&](const ManualPair& m) {
+        if ((m.a->queuedBatch_ != batch_ && m.b->queuedBatch_ != batch_) ||
+            std::binary_search(foundKeys.begin(), foundKeys.end(), m.key)) {
+            return false;
+        }
+        ended.push_back(m.key);
+        return true;
+    });
     for (std::uint64_t key : ended) {
         Pair& p = pairs_.at(key);
         p.manual = false;
@@ -495,9 +504,6 @@ void PhysicsWorld::checkStaticOverlaps() {
             p.batch = batch_;
             affected_.push_back(key);
         }
-    }
-    for (auto [x, y] : found) {
-        touch(*x, *y).manual = true;
     }
 }
 

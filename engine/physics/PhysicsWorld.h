@@ -170,6 +170,8 @@ class PhysicsWorld : public EngineModule {
     void dispatch();
     void applyEvents();
     void checkStaticOverlaps();
+    void endManualPairsNotFoundAgain(const std::vector<std::uint64_t>& foundKeys,
+                                     std::vector<std::uint64_t>& ended);
     struct Overlap {
         Collider* x;
         Collider* y;
@@ -268,7 +270,6 @@ class PhysicsWorld : public EngineModule {
         std::vector<Overlap> found;
         std::vector<std::uint64_t> ended;
         std::vector<ManualPair> fresh;
-        std::vector<ManualPair> kept;
     } scratch_;
     // The pairs found by our own overlap test, sorted by key. A collider going away takes its
     // pairs with it, so the pointers stay good.
