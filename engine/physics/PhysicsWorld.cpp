@@ -496,21 +496,24 @@ void PhysicsWorld::wakeAround(const Collider& c) {
     // Box2D leaves a sleeping body asleep when a static shape appears or moves into it. Only
     // sleeping bodies can need waking, and they are few: each is tested as a broad-phase query
     // of the shape's boxes would find it, without walking the whole tree for every moved shape.
-    std::optional<b2AABB> around;
-    for (const DynamicBody& dynamic : dynamicBodies()) {
-        b2Body* body = dynamic.body;
-        if (body->IsAwake()) {
-            continue;
+    const std::span<const DynamicBody> sleeping = sleepingBodies();
+    if (sleeping.empty()) {
+        return;
+    }
+    b2AABB around = emptyBox();
+    for (const b2Fixture* f : c.fixtures_) {
+        for (int32 i = 0; i < FixtureProxies::count(*f); ++i) {
+            around.Combine(f->GetAABB(i));
         }
-        if (!around) {
-            around = emptyBox();
-            for (const b2Fixture* f : c.fixtures_) {
-                for (int32 i = 0; i < FixtureProxies::count(*f); ++i) {
-                    around->Combine(f->GetAABB(i));
-                }
-            }
-        }
-        if (!b2TestOverlap(dynamic.box, *around)) {
+    }
+    // Sorted by left edges: only those starting at most the widest one's width to the left can
+    // reach the box (a unit more, against rounding).
+    auto it =
+        std::lower_bound(sleeping.begin(), sleeping.end(), around.lowerBound.x - sleeperWidth_ - 1,
+                         [](const DynamicBody& d, float x) { return d.box.lowerBound.x < x; });
+    for (; it != sleeping.end() && it->box.lowerBound.x <= around.upperBound.x; ++it) {
+        b2Body* body = it->body;
+        if (body->IsAwake() || !b2TestOverlap(it->box, around)) {
             continue;
         }
         for (b2Fixture* f : c.fixtures_) {
@@ -544,8 +547,23 @@ const std::vector<PhysicsWorld::DynamicBody>& PhysicsWorld::dynamicBodies() {
         }
         dynamicBodies_.push_back(dynamic);
     }
+    const auto awake =
+        std::stable_partition(dynamicBodies_.begin(), dynamicBodies_.end(),
+                              [](const DynamicBody& dynamic) { return !dynamic.body->IsAwake(); });
+    sleepingBodies_ = static_cast<std::size_t>(awake - dynamicBodies_.begin());
+    std::sort(dynamicBodies_.begin(), awake, [](const DynamicBody& x, const DynamicBody& y) {
+        return x.box.lowerBound.x < y.box.lowerBound.x;
+    });
+    sleeperWidth_ = 0;
+    for (auto it = dynamicBodies_.begin(); it != awake; ++it) {
+        sleeperWidth_ = std::max(sleeperWidth_, it->box.upperBound.x - it->box.lowerBound.x);
+    }
     dynamicBodiesKept_ = syncingColliders_;
     return dynamicBodies_;
+}
+
+std::span<const PhysicsWorld::DynamicBody> PhysicsWorld::sleepingBodies() {
+    return std::span(dynamicBodies()).first(sleepingBodies_);
 }
 
 // ---- the step ----

@@ -9,6 +9,7 @@
 #include <array>
 #include <box2d/box2d.h>
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -144,8 +145,12 @@ class PhysicsWorld : public EngineModule {
         b2Body* body;
         b2AABB box; // around all of its broad-phase boxes
     };
-    /// The dynamic bodies; gathered once while the colliders are synced, else anew.
+    /// The dynamic bodies, those asleep first; gathered once while the colliders are synced,
+    /// else anew.
     const std::vector<DynamicBody>& dynamicBodies();
+    /// The first of the dynamic bodies: those that were asleep when gathered, sorted by their
+    /// boxes' left edges.
+    std::span<const DynamicBody> sleepingBodies();
     b2Filter filterFor(int layer) const;
     /// Whether a collider on one of the layers has a broad-phase box touching this one.
     bool anyOnLayersNear(LayerMask mask, const b2AABB& box);
@@ -283,6 +288,8 @@ class PhysicsWorld : public EngineModule {
     // No body moves, falls asleep, comes or goes while the colliders follow their objects.
     bool syncingColliders_ = false;
     std::vector<DynamicBody> dynamicBodies_;
+    std::size_t sleepingBodies_ = 0;
+    float sleeperWidth_ = 0;
     bool dynamicBodiesKept_ = false;
 };
 
