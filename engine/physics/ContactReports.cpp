@@ -201,21 +201,26 @@ template <class Test> bool PhysicsWorld::StillBand::anyNear(const b2AABB& box, T
 void PhysicsWorld::StillList::clear() {
     resting = {};
     moving = {};
+    ++restingEdits;
 }
 
 void PhysicsWorld::StillList::add(const StillProxy& s) {
     (s.moves ? moving : resting).add(s);
-    restingAdded = restingAdded || !s.moves;
+    if (!s.moves) {
+        restingAdded = true;
+        ++restingEdits;
+    }
 }
 
 void PhysicsWorld::StillList::drop(const std::vector<const Collider*>& sortedColliders) {
     auto edited = [&](const StillProxy& s) {
         return std::binary_search(sortedColliders.begin(), sortedColliders.end(), s.collider);
     };
-    for (StillBand* band : {&resting, &moving}) {
-        std::erase_if(band->narrow, edited);
-        std::erase_if(band->wide, edited);
+    if (std::erase_if(resting.narrow, edited) + std::erase_if(resting.wide, edited) > 0) {
+        ++restingEdits;
     }
+    std::erase_if(moving.narrow, edited);
+    std::erase_if(moving.wide, edited);
 }
 
 void PhysicsWorld::StillList::startMoving(const Collider* c) {
@@ -227,7 +232,9 @@ void PhysicsWorld::StillList::startMoving(const Collider* c) {
                 moving.add(s);
             }
         }
-        std::erase_if(*list, of);
+        if (std::erase_if(*list, of) > 0) {
+            ++restingEdits;
+        }
     }
 }
 
@@ -360,9 +367,47 @@ void PhysicsWorld::replaceEditedStillProxies() {
     stillEdited_.clear();
 }
 
-bool PhysicsWorld::nearStillSensor(const Collider& x, const b2AABB& box) const {
-    return stillSensors_.anyNear(box,
-                                 [&](const StillProxy& s) { return s.object != &x.gameObject(); });
+const std::vector<PhysicsWorld::StillProxy>& PhysicsWorld::restingNear(const StillList& list,
+                                                                       int32 proxyId) {
+    const auto slot = static_cast<std::size_t>(proxyId);
+    if (slot >= restingNear_.size()) {
+        restingNear_.resize(slot + 1);
+    }
+    RestingNear& near = restingNear_[slot];
+    const b2AABB& box = world_.GetContactManager().m_broadPhase.GetFatAABB(proxyId);
+    if (near.list != &list || near.edits != list.restingEdits ||
+        !(near.box.lowerBound == box.lowerBound && near.box.upperBound == box.upperBound)) {
+        near.list = &list;
+        near.edits = list.restingEdits;
+        near.box = box;
+        near.shapes.clear();
+        list.resting.anyNear(box, [&](const StillProxy& s) {
+            near.shapes.push_back(s);
+            return false;
+        });
+    }
+    return near.shapes;
+}
+
+template <class Test>
+bool PhysicsWorld::anyStillNear(const StillList& list, int32 proxyId, const b2AABB& box,
+                                Test&& test) {
+    if (list.moving.anyNear(box, test)) {
+        return true;
+    }
+    // The shape's own box lies inside its broad-phase box, so what touches it is among those
+    // gathered for that box.
+    if (!world_.GetContactManager().m_broadPhase.GetFatAABB(proxyId).Contains(box)) {
+        return list.resting.anyNear(box, test);
+    }
+    const std::vector<StillProxy>& near = restingNear(list, proxyId);
+    return std::any_of(near.begin(), near.end(),
+                       [&](const StillProxy& s) { return b2TestOverlap(s.box, box) && test(s); });
+}
+
+bool PhysicsWorld::nearStillSensor(const Collider& x, int32 proxyId, const b2AABB& box) {
+    return anyStillNear(stillSensors_, proxyId, box,
+                        [&](const StillProxy& s) { return s.object != &x.gameObject(); });
 }
 
 template <class Near>
@@ -379,15 +424,17 @@ void PhysicsWorld::overlapsOf(Collider& x, const std::vector<std::uint64_t>& fou
     const b2Transform& xf = x.body_->GetTransform();
     for (b2Fixture* f : x.fixtures_) {
         const b2Shape* shape = f->GetShape();
-        for (int32 i = 0; i < shape->GetChildCount(); ++i) {
+        const b2FixtureProxy* proxies = FixtureProxies::begin(*f);
+        for (int32 i = 0; i < FixtureProxies::count(*f); ++i) {
+            const int32 proxyId = proxies[i].proxyId;
             b2AABB box;
-            shape->ComputeAABB(&box, xf, i);
+            shape->ComputeAABB(&box, xf, proxies[i].childIndex);
             // A solid shape pairs only with trigger areas.
-            if (!f->IsSensor() && !nearStillSensor(x, box)) {
+            if (!f->IsSensor() && !nearStillSensor(x, proxyId, box)) {
                 continue;
             }
-            const PlacedShape placed = place(*shape, i, xf, box);
-            near(box, !f->IsSensor(), [&](const b2Fixture* g, int32 child) {
+            const PlacedShape placed = place(*shape, proxies[i].childIndex, xf, box);
+            near(box, !f->IsSensor(), proxyId, [&](const b2Fixture* g, int32 child) {
                 Collider* y = colliderOf(g);
                 if (y == nullptr || y == &x || g->GetBody() == x.body_ ||
                     &y->gameObject() == &x.gameObject() ||
@@ -422,13 +469,13 @@ void PhysicsWorld::checkStaticOverlaps() {
     // tree, which holds every shape, and a solid shape reads the trigger areas' alone. The
     // walk's order is the order of the enter reports, so it is still taken when one collider
     // enters two or more at once.
-    auto scanStill = [&](const b2AABB& box, bool sensorsOnly, auto&& visit) {
-        (sensorsOnly ? stillSensors_ : still_).anyNear(box, [&](const StillProxy& s) {
+    auto scanStill = [&](const b2AABB& box, bool sensorsOnly, int32 proxyId, auto&& visit) {
+        anyStillNear(sensorsOnly ? stillSensors_ : still_, proxyId, box, [&](const StillProxy& s) {
             visit(s.fixture, s.childIndex);
             return false;
         });
     };
-    auto walkTree = [&](const b2AABB& box, bool, auto&& visit) {
+    auto walkTree = [&](const b2AABB& box, bool, int32, auto&& visit) {
         queryProxies(world_, box,
                      [&](const b2FixtureProxy& proxy) { visit(proxy.fixture, proxy.childIndex); });
     };

@@ -183,8 +183,8 @@ class PhysicsWorld : public EngineModule {
     };
     /// The pairs of the moved collider x with the colliders off dynamic bodies its shapes
     /// overlap, leaving out those already in foundKeys, each once; `near` visits the proxies
-    /// whose broad-phase box touches a box (those of trigger areas at least, when told so),
-    /// as (fixture, child index).
+    /// whose broad-phase box touches the box of one of x's proxies (those of trigger areas at
+    /// least, when told so), as (fixture, child index).
     template <class Near>
     void overlapsOf(Collider& x, const std::vector<std::uint64_t>& foundKeys, Near&& near,
                     std::vector<Overlap>& out);
@@ -196,7 +196,7 @@ class PhysicsWorld : public EngineModule {
     void replaceEditedStillProxies();
     void markMovingStillProxies(const std::vector<Ref<Collider>>& moved);
     void addStillProxies(const Collider& c);
-    bool nearStillSensor(const Collider& x, const b2AABB& box) const;
+    bool nearStillSensor(const Collider& x, int32 proxyId, const b2AABB& box);
     Pair& touch(Collider& x, Collider& y);
     void erasePair(std::unordered_map<std::uint64_t, Pair>::iterator it);
     void forgetManualPair(std::uint64_t key);
@@ -248,6 +248,8 @@ class PhysicsWorld : public EngineModule {
         StillBand resting;
         StillBand moving;
         bool restingAdded = false; // since the resting ones were last sorted
+        /// Counts the changes to the resting ones: while it stays, so do they.
+        std::uint64_t restingEdits = 0;
         void clear();
         void add(const StillProxy& s);
         void drop(const std::vector<const Collider*>& sortedColliders);
@@ -258,6 +260,21 @@ class PhysicsWorld : public EngineModule {
     StillList still_;
     // The trigger areas alone, which a solid shape looks for first.
     StillList stillSensors_;
+    /// The resting still shapes whose boxes touch a checked proxy's broad-phase box, by proxy
+    /// id. A shape code moves keeps its box for many steps, and the shapes inside it are all
+    /// that its checks can meet among those at rest.
+    struct RestingNear {
+        const StillList* list = nullptr;
+        std::uint64_t edits = 0;
+        b2AABB box{};
+        std::vector<StillProxy> shapes;
+    };
+    std::vector<RestingNear> restingNear_;
+    const std::vector<StillProxy>& restingNear(const StillList& list, int32 proxyId);
+    /// Whether `test` holds for one of the list's still shapes whose box touches `box`, the box
+    /// of a proxy's shape.
+    template <class Test>
+    bool anyStillNear(const StillList& list, int32 proxyId, const b2AABB& box, Test&& test);
     // Colliders whose shapes were made or removed since the last gathering.
     std::vector<std::pair<const Collider*, Ref<Collider>>> stillEdited_;
     // Counts bodies changing type (and too many edits to keep): then every still shape is

@@ -238,6 +238,46 @@ TEST_F(ContactReports, ABodilessColliderMovedByCodeEntersAndLeavesAStillOrFloati
     }
 }
 
+// A shape that code moves a little every step keeps its broad-phase box for many steps; shapes
+// made or removed beside it in that time are met, and kept, where they stand.
+TEST_F(ContactReports, AShapeMadeOrRemovedBesideACreepingColliderIsMetWhereItStands) {
+    for (bool walkerTrigger : {true, false}) {
+        SCOPED_TRACE(walkerTrigger ? "trigger walker, solid crates"
+                                   : "solid walker, trigger crates");
+        auto flag = [](bool b) { return b ? std::string("true") : std::string("false"); };
+        auto crate = [&](const char* name, const char* fields) {
+            return R"({"name": ")" + std::string(name) + R"(", )" + fields +
+                   R"(, "components": [{"type": "BoxCollider", "isTrigger": )" +
+                   flag(!walkerTrigger) + R"(}, {"type": "ContactRecorder"}]})";
+        };
+        load(R"({"name": "Walker", "layer": "Enemies", "components": [
+                {"type": "CircleCollider", "radius": 0.5, "isTrigger": )" +
+             flag(walkerTrigger) + R"(}, {"type": "ContactRecorder"}]}, )" +
+             crate("Old", R"("position": [-0.5, 0])") + R"(, {"name": "Crates", "children": [)" +
+             crate("New", R"("active": false, "position": [0.6, 0])") + "]}");
+        GameObject& walker = object("Walker");
+        auto creep = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                walker.transform().localPosition.x += 0.01f;
+                steps(1);
+            }
+        };
+        creep(5);
+        EXPECT_EQ(sorted(takeJournal()),
+                  (std::vector<std::string>{"Old enter Walker", "Walker enter Old"}));
+        object("Crates").findChild("New")->setActive(true);
+        creep(20);
+        EXPECT_EQ(sorted(takeJournal()),
+                  (std::vector<std::string>{"New enter Walker", "Walker enter New"}));
+        for (const char* gone : {"Old", "Crates"}) {
+            world->destroy(object(gone));
+            creep(5);
+        }
+        EXPECT_EQ(takeJournal(),
+                  (std::vector<std::string>{"Walker leave Old", "Walker leave New"}));
+    }
+}
+
 // An area carried by code (a guard's sight) catches up with a walker that code moves too: the
 // overlap tests must see both where they are now, not where they were first gathered.
 TEST_F(ContactReports, TwoShapesMovedByCodeMeetWhereTheyAreNow) {
