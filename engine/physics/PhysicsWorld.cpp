@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <variant>
 
 // The world and its bodies: set-up, layer filtering, colliders and bodies kept in step with
 // their objects, and the fixed step. Contact reports and queries have files of their own.
@@ -707,6 +708,64 @@ void PhysicsWorld::syncCollider(Collider& c) {
     syncMovedCollider(c);
 }
 
+bool PhysicsWorld::reshapeOwnBody(Collider& c, Vec3 scale) {
+    // An enemy turning round mirrors its shapes: kept fixtures keep Box2D's contacts and the
+    // trigger checks' entries, where new ones would be made and gathered again.
+    ShapeMap map;
+    map.a = scale.x;
+    map.d = scale.y;
+    const Transform& t = c.gameObject().transform();
+    const Vec2 p = t.position().xy();
+    const float degrees = t.rotation();
+    if (!finite(map) || !finite(p, degrees)) {
+        return false;
+    }
+    std::vector<std::variant<b2CircleShape, b2PolygonShape, b2EdgeShape>> shapes;
+    bool sameKinds = true;
+    c.makeShapes(map, [&](const b2Shape& shape) {
+        const std::size_t i = shapes.size();
+        sameKinds =
+            sameKinds && i < c.fixtures_.size() && c.fixtures_[i]->GetType() == shape.GetType();
+        if (!sameKinds) {
+            return;
+        }
+        switch (shape.GetType()) {
+        case b2Shape::e_circle:
+            shapes.emplace_back(static_cast<const b2CircleShape&>(shape));
+            break;
+        case b2Shape::e_polygon:
+            shapes.emplace_back(static_cast<const b2PolygonShape&>(shape));
+            break;
+        case b2Shape::e_edge:
+            shapes.emplace_back(static_cast<const b2EdgeShape&>(shape));
+            break;
+        default:
+            sameKinds = false; // a chain owns its vertices: made anew
+        }
+    });
+    if (!sameKinds || shapes.size() != c.fixtures_.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        b2Shape* old = c.fixtures_[i]->GetShape();
+        std::visit(
+            [&](const auto& shape) { *static_cast<std::decay_t<decltype(shape)>*>(old) = shape; },
+            shapes[i]);
+    }
+    // Puts every proxy's box round its new shape.
+    c.ownBody_->SetTransform(toB2(p), degrees * degreesToRadians);
+    c.builtScale_ = {scale.x, scale.y};
+    c.builtMap_ = map;
+    c.builtPosition_ = p;
+    c.builtRotation_ = degrees;
+    if (!c.stillMoves_) {
+        stillShapesEdited(c);
+    }
+    wakeAround(c);
+    queueCheck(c);
+    return true;
+}
+
 void PhysicsWorld::syncMovedCollider(Collider& c) {
     GameObject& object = c.gameObject();
     if (object.layer() != c.layer_) {
@@ -731,7 +790,9 @@ void PhysicsWorld::syncMovedCollider(Collider& c) {
     const bool rescaled = scale.x != c.builtScale_.x || scale.y != c.builtScale_.y;
     if (c.rigid_ == nullptr) {
         if (rescaled) {
-            build(c);
+            if (!reshapeOwnBody(c, scale)) {
+                build(c);
+            }
             return;
         }
         const Vec2 p = t.position().xy();

@@ -135,6 +135,9 @@ class PhysicsWorld : public EngineModule {
     void markSubtree(GameObject& object);
     void flush();
     void build(Collider& c);
+    /// Writes the shapes for a new scale over those of a collider on its own body, when they
+    /// are of the same kinds; false when it must be built anew.
+    bool reshapeOwnBody(Collider& c, Vec3 scale);
     void dropFixtures(Collider& c, bool quiet);
     void applyMass(RigidBody& body);
     static void measureShapes(RigidBody& body, b2Vec2 centre);

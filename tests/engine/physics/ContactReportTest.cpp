@@ -128,6 +128,37 @@ TEST_F(ContactReports, TurningAroundInsideAnAreaRebuildsTheShapesWithoutReportin
     EXPECT_NEAR(lower.x, 0.9f, 0.01f) << "ten turns: facing the way it started";
 }
 
+// Turned round, a shape off centre lies mirrored: it is found, met and pushes where it now is.
+TEST_F(ContactReports, AShapeTurnedRoundIsFoundMetAndPushesWhereItNowLies) {
+    for (const char* shape : {R"("type": "CircleCollider", "radius": 0.5)",
+                              R"("type": "BoxCollider", "size": [1, 1])"}) {
+        SCOPED_TRACE(shape);
+        load(R"({"name": "Mark", "position": [0.3, 0], "components": [
+                {"type": "BoxCollider", "size": [0.2, 0.2], "isTrigger": true}]},
+            {"name": "Ball", "position": [0.35, 1.2], "components": [
+                {"type": "RigidBody", "gravityScale": 0}, {"type": "CircleCollider", "radius": 0.2}]},
+            {"name": "Snake", "position": [1, 0], "components": [{)" +
+             std::string(shape) + R"(, "offset": [0.4, 0]}, {"type": "ContactRecorder"}]})");
+        steps(2);
+        EXPECT_TRUE(takeJournal().empty());
+        EXPECT_EQ(physics().overlapPoint({0.3f, 0}), &component<BoxCollider>("Mark"));
+        object("Snake").transform().localScale.x = -1;
+        steps(1);
+        EXPECT_EQ(takeJournal(), (std::vector<std::string>{"Snake enter Mark"}));
+        Vec2 lower, upper;
+        ASSERT_TRUE(component<Collider>("Snake").bounds(lower, upper));
+        EXPECT_NEAR(lower.x, 0.1f, 0.01f);
+        EXPECT_NE(physics().overlapPoint({1.05f, 0}), nullptr);
+        EXPECT_EQ(physics().overlapPoint({1.5f, 0}), nullptr);
+        // A body set moving down onto where the shape now lies hits it and is held up.
+        auto& ball = component<RigidBody>("Ball");
+        ball.setVelocity({0, -2});
+        steps(30);
+        EXPECT_EQ(takeJournal(), (std::vector<std::string>{"Snake hit Ball"}));
+        EXPECT_GT(ball.velocity().y, -1.0f);
+    }
+}
+
 TEST_F(ContactReports, AMovedTriggerMeetsStillShapesOfAnyWidthWalkingOrPutThereAtOnce) {
     // A long strip and a post standing on it; the walker's own box starts right of the post's.
     load(R"({"name": "Strip", "components": [{"type": "BoxCollider", "size": [20, 1]},
