@@ -848,10 +848,16 @@ void PhysicsWorld::moveOwnBody(Collider& c, b2Vec2 position, float angle) {
         auto* proxies = const_cast<b2FixtureProxy*>(FixtureProxies::begin(*f));
         for (int32 i = 0; i < FixtureProxies::count(*f); ++i) {
             b2FixtureProxy& proxy = proxies[i];
+            SweptBox& swept = sweptBox(proxy.proxyId);
             b2AABB before;
+            if (sameBits(swept.pose, from)) {
+                before = swept.box;
+            } else {
+                shape.ComputeAABB(&before, from, proxy.childIndex);
+            }
             b2AABB after;
-            shape.ComputeAABB(&before, from, proxy.childIndex);
             shape.ComputeAABB(&after, to, proxy.childIndex);
+            swept = {to, after};
             proxy.aabb.Combine(before, after);
             // Box2D would take the shape out of the tree once its box lags far behind; left
             // where it is until it leaves, a box reaching well ahead is put back seldom.
@@ -868,6 +874,14 @@ void PhysicsWorld::moveOwnBody(Collider& c, b2Vec2 position, float angle) {
             }
         }
     }
+}
+
+PhysicsWorld::SweptBox& PhysicsWorld::sweptBox(int32 proxyId) {
+    const auto slot = static_cast<std::size_t>(proxyId);
+    if (slot >= sweptBoxes_.size()) {
+        sweptBoxes_.resize(slot + 1);
+    }
+    return sweptBoxes_[slot];
 }
 
 bool PhysicsWorld::nearDynamicBody(const b2AABB& box) {

@@ -170,6 +170,13 @@ class PhysicsWorld : public EngineModule {
     void moveOwnBody(Collider& c, b2Vec2 position, float angle);
     /// Whether the box touches a dynamic body's broad-phase boxes (the box around them).
     bool nearDynamicBody(const b2AABB& box);
+    /// A moved shape's box at the pose it was moved to, by proxy id: the next move starts there.
+    struct SweptBox {
+        b2Transform pose{b2Vec2(NAN, NAN), b2Rot(0)};
+        b2AABB box{};
+    };
+    std::vector<SweptBox> sweptBoxes_;
+    SweptBox& sweptBox(int32 proxyId);
     void writeBack();
     /// Bodies standing on a moving kinematic body move with it: its velocity is added to
     /// theirs for the step (in place of the one added the step before), so that relative to
