@@ -17,28 +17,40 @@ constexpr std::size_t keptFrames = 2;
 } // namespace
 
 std::unique_ptr<AudioStream> AudioStream::open(std::shared_ptr<const AudioClip> clip) {
+    auto stream = openLazily(std::move(clip));
+    if (stream && !stream->startDecoder()) {
+        return nullptr;
+    }
+    return stream;
+}
+
+std::unique_ptr<AudioStream> AudioStream::openLazily(std::shared_ptr<const AudioClip> clip) {
     if (!clip || !clip->streamed()) {
         return nullptr;
     }
-    const auto& bytes = clip->encoded().bytes;
-    int code = 0;
-    stb_vorbis* vorbis =
-        stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &code, nullptr);
-    if (vorbis == nullptr) {
-        return nullptr;
-    }
-    return std::unique_ptr<AudioStream>(new AudioStream(std::move(clip), vorbis));
+    return std::unique_ptr<AudioStream>(new AudioStream(std::move(clip)));
 }
 
-AudioStream::AudioStream(std::shared_ptr<const AudioClip> clip, stb_vorbis* vorbis)
-    : clip_(std::move(clip)), vorbis_(vorbis) {
+AudioStream::AudioStream(std::shared_ptr<const AudioClip> clip) : clip_(std::move(clip)) {
     ++alive_;
     buffer_.reserve((chunkFrames + keptFrames) * static_cast<std::size_t>(clip_->channels()));
 }
 
 AudioStream::~AudioStream() {
-    stb_vorbis_close(vorbis_);
+    if (vorbis_ != nullptr) {
+        stb_vorbis_close(vorbis_);
+    }
     --alive_;
+}
+
+bool AudioStream::startDecoder() {
+    if (vorbis_ == nullptr) {
+        const auto& bytes = clip_->encoded().bytes;
+        int code = 0;
+        vorbis_ =
+            stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &code, nullptr);
+    }
+    return vorbis_ != nullptr;
 }
 
 void AudioStream::seek(std::size_t index) {
@@ -78,7 +90,7 @@ void AudioStream::decodeOn() {
 }
 
 int AudioStream::read(std::size_t index, int count, float* stereo) {
-    if (index >= clip_->frames() || count <= 0) {
+    if (index >= clip_->frames() || count <= 0 || !startDecoder()) {
         return 0;
     }
     if (index < start_ || index >= end_) {

@@ -19,6 +19,9 @@ class AudioStream {
   public:
     /// Null when the clip is not streamed or its bytes will not open (they did at load).
     static std::unique_ptr<AudioStream> open(std::shared_ptr<const AudioClip> clip);
+    /// Open as far as anyone can tell, but the decoder is set up by the first read: for a mix
+    /// that may never be heard. Null only when the clip is not streamed.
+    static std::unique_ptr<AudioStream> openLazily(std::shared_ptr<const AudioClip> clip);
     ~AudioStream();
     AudioStream(const AudioStream&) = delete;
     AudioStream& operator=(const AudioStream&) = delete;
@@ -32,12 +35,14 @@ class AudioStream {
     static int alive() { return alive_.load(); }
 
   private:
-    AudioStream(std::shared_ptr<const AudioClip> clip, stb_vorbis* vorbis);
+    explicit AudioStream(std::shared_ptr<const AudioClip> clip);
+    // Sets up the decoder unless it is; false when the bytes will not open.
+    bool startDecoder();
     void seek(std::size_t index);
     void decodeOn();
 
     std::shared_ptr<const AudioClip> clip_;
-    stb_vorbis* vorbis_;
+    stb_vorbis* vorbis_ = nullptr;
     // Decoded frames [start_, end_) of the clip, in its own channel count.
     std::vector<float> buffer_;
     std::size_t start_ = 0;
