@@ -54,7 +54,10 @@ Mixer::Mixer() {
     }
     // Room for a busy scene, so the audio thread seldom has to grow its tables.
     voices_.reserve(256);
+    dirty_.reserve(256);
+    flushing_.reserve(256);
     mix_.reserve(256);
+    playing_.reserve(256);
     retired_.reserve(16);
     graveyard_.reserve(16);
     reports_.reserve(256);
@@ -79,11 +82,18 @@ bool Mixer::valid(VoiceId id) const {
     return find(id) != nullptr;
 }
 
+void Mixer::touch(GameVoice& v) {
+    if (!v.dirty) {
+        v.dirty = true;
+        dirty_.push_back(static_cast<std::uint32_t>(&v - voices_.data()));
+    }
+}
+
 void Mixer::jump(GameVoice& v, double frames) {
     ++v.epoch;
     v.start = frames;
     v.time = frames / rateOf(v);
-    v.dirty = true;
+    touch(v);
 }
 
 VoiceId Mixer::createVoice(bool oneShot) {
@@ -98,9 +108,12 @@ VoiceId Mixer::createVoice(bool oneShot) {
     GameVoice& v = voices_[slot];
     const std::uint32_t generation = v.generation;
     const std::uint32_t epoch = v.epoch;
+    // Still listed as changed when it was released since the last flush.
+    const bool dirty = v.dirty;
     v = GameVoice{};
     v.generation = generation;
     v.epoch = epoch;
+    v.dirty = dirty;
     v.inUse = true;
     v.oneShot = oneShot;
     jump(v, 0);
@@ -154,14 +167,14 @@ void Mixer::stop(VoiceId id) {
 void Mixer::pause(VoiceId id) {
     if (GameVoice* v = find(id); v != nullptr && v->state == State::Playing) {
         v->state = State::Paused;
-        v->dirty = true;
+        touch(*v);
     }
 }
 
 void Mixer::unpause(VoiceId id) {
     if (GameVoice* v = find(id); v != nullptr && v->state == State::Paused) {
         v->state = State::Playing;
-        v->dirty = true;
+        touch(*v);
     }
 }
 
@@ -175,28 +188,28 @@ void Mixer::seek(VoiceId id, double seconds) {
 void Mixer::setVolume(VoiceId id, float volume) {
     if (GameVoice* v = find(id)) {
         v->volume = clampOrLow(volume, 0, 1);
-        v->dirty = true;
+        touch(*v);
     }
 }
 
 void Mixer::setPitch(VoiceId id, float pitch) {
     if (GameVoice* v = find(id)) {
         v->pitch = clampOrLow(pitch, minPitch, maxPitch);
-        v->dirty = true;
+        touch(*v);
     }
 }
 
 void Mixer::setLoop(VoiceId id, bool loop) {
     if (GameVoice* v = find(id)) {
         v->loop = loop;
-        v->dirty = true;
+        touch(*v);
     }
 }
 
 void Mixer::setGroup(VoiceId id, AudioGroup group) {
     if (GameVoice* v = find(id)) {
         v->group = group;
-        v->dirty = true;
+        touch(*v);
     }
 }
 
@@ -303,29 +316,32 @@ float Mixer::groupGain(AudioGroup group) const {
 
 // ---- rendering ----
 
-void Mixer::flush() {
-    for (std::size_t i = 0; i < voices_.size(); ++i) {
-        GameVoice& v = voices_[i];
-        if (!v.dirty) {
-            continue;
-        }
-        v.dirty = false;
-        Command c;
-        c.slot = static_cast<std::uint32_t>(i);
-        c.epoch = v.epoch;
-        c.start = v.start;
-        c.clip = v.clip;
-        c.state = v.clip ? v.state : State::Stopped;
-        if (c.epoch != v.sentEpoch && c.state != State::Stopped && v.clip->streamed()) {
-            c.stream = AudioStream::open(v.clip);
-        }
-        v.sentEpoch = c.epoch;
-        c.volume = v.volume;
-        c.pitch = v.pitch;
-        c.loop = v.loop;
-        c.group = v.group;
-        outbox_.push_back(std::move(c));
+Mixer::Command Mixer::commandFor(std::uint32_t slot, StreamUse use) {
+    GameVoice& v = voices_[slot];
+    v.dirty = false;
+    Command c;
+    c.slot = slot;
+    c.epoch = v.epoch;
+    c.start = v.start;
+    c.clip = v.clip;
+    c.state = v.clip ? v.state : State::Stopped;
+    if (c.epoch != v.sentEpoch && c.state != State::Stopped && v.clip->streamed()) {
+        c.stream = use == StreamUse::Rendered ? AudioStream::open(v.clip)
+                                              : AudioStream::openLazily(v.clip);
     }
+    v.sentEpoch = c.epoch;
+    c.volume = v.volume;
+    c.pitch = v.pitch;
+    c.loop = v.loop;
+    c.group = v.group;
+    return c;
+}
+
+void Mixer::flush() {
+    for (std::uint32_t slot : dirty_) {
+        outbox_.push_back(commandFor(slot, StreamUse::Rendered));
+    }
+    dirty_.clear();
     if (outbox_.empty()) {
         return;
     }
@@ -338,6 +354,7 @@ void Mixer::flush() {
         }
         outbox_.clear();
     }
+    handOverWaiting_.store(true);
 }
 
 int Mixer::readFrames(MixVoice& v, std::size_t at, int count, float* stereo) {
@@ -391,44 +408,27 @@ void Mixer::gather(MixVoice& v, std::int64_t first, int count) {
     }
 }
 
-void Mixer::mixVoice(MixVoice& v, float* out, int frames, float targetGain, bool& finished) {
-    const AudioClip& clip = *v.clip;
-    const auto length = static_cast<double>(clip.frames());
+double Mixer::stepOf(const MixVoice& v) {
     // Source frames per output frame: the playback rate, and the clip's own rate if it differs.
-    const double step = v.pitch * clip.rate() / sampleRate;
-    double pos = v.position;
-    finished = false;
+    return v.pitch * v.clip->rate() / sampleRate;
+}
+
+Mixer::HeadMove Mixer::moveHead(const MixVoice& v, int frames) {
+    const AudioClip& clip = *v.clip;
     if (clip.frames() == 0) {
-        finished = true;
-        return;
+        return {0, v.position, true};
     }
+    const auto length = static_cast<double>(clip.frames());
+    const double step = stepOf(v);
+    double pos = v.position;
     // A clip that does not loop sounds only while its play head is inside it.
-    int play = frames;
+    int sounding = frames;
     if (!v.loop) {
-        play = static_cast<int>(
+        sounding = static_cast<int>(
             std::clamp(std::ceil((length - pos) / step), 0.0, static_cast<double>(frames)));
     }
-    if (out != nullptr && play > 0) {
-        const auto first = static_cast<std::int64_t>(pos);
-        const auto last = static_cast<std::int64_t>(pos + step * (play - 1)) + 1;
-        const int count = static_cast<int>(last - first + 1);
-        gather(v, first, count);
-        const float* w = window_.data();
-        const double base = static_cast<double>(first);
-        float gain = v.lastGain < 0 ? targetGain : v.lastGain;
-        const float dg = (targetGain - gain) / static_cast<float>(frames);
-        for (int k = 0; k < play; ++k) {
-            const double p = pos + step * k - base;
-            // Rounding at the window's edge.
-            const std::int64_t i = std::min<std::int64_t>(static_cast<std::int64_t>(p), count - 2);
-            const float frac = static_cast<float>(p - static_cast<double>(i));
-            const float* s = w + 2 * i;
-            out[2 * k] += (s[0] + (s[2] - s[0]) * frac) * gain;
-            out[2 * k + 1] += (s[1] + (s[3] - s[1]) * frac) * gain;
-            gain += dg;
-        }
-    }
-    pos += step * play;
+    pos += step * sounding;
+    bool finished = false;
     if (pos >= length) {
         if (v.loop) {
             pos = std::fmod(pos, length);
@@ -437,8 +437,30 @@ void Mixer::mixVoice(MixVoice& v, float* out, int frames, float targetGain, bool
             pos = 0;
         }
     }
-    v.position = pos;
-    v.lastGain = targetGain;
+    return {sounding, pos, finished};
+}
+
+void Mixer::mixInto(MixVoice& v, float* out, int frames, int sounding, float targetGain) {
+    const double step = stepOf(v);
+    const double pos = v.position;
+    const auto first = static_cast<std::int64_t>(pos);
+    const auto last = static_cast<std::int64_t>(pos + step * (sounding - 1)) + 1;
+    const int count = static_cast<int>(last - first + 1);
+    gather(v, first, count);
+    const float* w = window_.data();
+    const double base = static_cast<double>(first);
+    float gain = v.lastGain < 0 ? targetGain : v.lastGain;
+    const float dg = (targetGain - gain) / static_cast<float>(frames);
+    for (int k = 0; k < sounding; ++k) {
+        const double p = pos + step * k - base;
+        // Rounding at the window's edge.
+        const std::int64_t i = std::min<std::int64_t>(static_cast<std::int64_t>(p), count - 2);
+        const float frac = static_cast<float>(p - static_cast<double>(i));
+        const float* s = w + 2 * i;
+        out[2 * k] += (s[0] + (s[2] - s[0]) * frac) * gain;
+        out[2 * k + 1] += (s[1] + (s[3] - s[1]) * frac) * gain;
+        gain += dg;
+    }
 }
 
 void Mixer::retire(MixVoice& v) {
@@ -447,52 +469,87 @@ void Mixer::retire(MixVoice& v) {
     }
 }
 
+void Mixer::setPlaying(std::uint32_t slot, bool playing) {
+    const auto at = std::lower_bound(playing_.begin(), playing_.end(), slot);
+    const bool listed = at != playing_.end() && *at == slot;
+    if (playing && !listed) {
+        playing_.insert(at, slot);
+    } else if (!playing && listed) {
+        playing_.erase(at);
+    }
+}
+
+void Mixer::apply(Command& c) {
+    if (c.slot >= mix_.size()) {
+        mix_.resize(c.slot + 1);
+    }
+    MixVoice& m = mix_[c.slot];
+    if (c.epoch != m.epoch) {
+        m.epoch = c.epoch;
+        m.position = c.start;
+        m.lastGain = -1;
+        retire(m);
+        m.stream = std::move(c.stream);
+    }
+    m.clip = std::move(c.clip);
+    m.state = c.state;
+    m.volume = c.volume;
+    m.pitch = c.pitch;
+    m.loop = c.loop;
+    m.group = c.group;
+    m.report = true;
+    setPlaying(c.slot, m.state == State::Playing && m.clip);
+}
+
+template <class Played> void Mixer::playVoices(float* out, int frames, Played&& played) {
+    if (frames <= 0) {
+        return;
+    }
+    const float listener = listener_.load();
+    const std::array<float, 3> groups = {1.0f, groupGain(AudioGroup::Music),
+                                         groupGain(AudioGroup::Sounds)};
+    // In slot order, as collect takes reports: one-shots that end together free their slots
+    // in the same order either way.
+    for (std::size_t k = 0; k < playing_.size();) {
+        const std::uint32_t slot = playing_[k];
+        MixVoice& m = mix_[slot];
+        const float gain = m.volume * groups[groupIndex(m.group)] * listener;
+        const HeadMove move = moveHead(m, frames);
+        if (out != nullptr && move.sounding > 0) {
+            mixInto(m, out, frames, move.sounding, gain);
+        }
+        m.position = move.position;
+        m.lastGain = gain;
+        if (move.finished) {
+            m.state = State::Stopped;
+            m.clip = nullptr;
+            retire(m);
+            playing_.erase(playing_.begin() + static_cast<std::ptrdiff_t>(k));
+        } else {
+            ++k;
+        }
+        played(slot, m);
+    }
+}
+
+Mixer::Report Mixer::reportOf(const MixVoice& m) {
+    return {m.epoch, m.position, m.state == State::Stopped, true};
+}
+
 void Mixer::render(float* out, int frames) {
     {
         std::lock_guard lock(mutex_);
         inbox_.swap(pending_);
     }
     for (Command& c : inbox_) {
-        if (c.slot >= mix_.size()) {
-            mix_.resize(c.slot + 1);
-        }
-        MixVoice& m = mix_[c.slot];
-        if (c.epoch != m.epoch) {
-            m.epoch = c.epoch;
-            m.position = c.start;
-            m.lastGain = -1;
-            retire(m);
-            m.stream = std::move(c.stream);
-        }
-        m.clip = std::move(c.clip);
-        m.state = c.state;
-        m.volume = c.volume;
-        m.pitch = c.pitch;
-        m.loop = c.loop;
-        m.group = c.group;
-        m.report = true;
+        apply(c);
     }
     inbox_.clear();
 
     if (out != nullptr) {
         std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * 2, 0.0f);
     }
-    const float listener = listener_.load();
-    const std::array<float, 3> groups = {1.0f, groupGain(AudioGroup::Music),
-                                         groupGain(AudioGroup::Sounds)};
-    for (MixVoice& m : mix_) {
-        if (m.state != State::Playing || !m.clip || frames <= 0) {
-            continue;
-        }
-        bool finished = false;
-        mixVoice(m, out, frames, m.volume * groups[groupIndex(m.group)] * listener, finished);
-        if (finished) {
-            m.state = State::Stopped;
-            m.clip = nullptr;
-            retire(m);
-        }
-        m.report = true;
-    }
+    playVoices(out, frames, [](std::uint32_t, MixVoice& m) { m.report = true; });
     if (out != nullptr) {
         for (std::ptrdiff_t i = 0, end = static_cast<std::ptrdiff_t>(frames) * 2; i < end; ++i) {
             out[i] = std::clamp(out[i], -1.0f, 1.0f);
@@ -512,8 +569,30 @@ void Mixer::render(float* out, int frames) {
         if (!m.report) {
             continue;
         }
-        reports_[i] = {m.epoch, m.position, m.state == State::Stopped, true};
+        reports_[i] = reportOf(m);
         m.report = m.state == State::Playing;
+    }
+    handOverWaiting_.store(true);
+}
+
+void Mixer::take(std::uint32_t slot, const Report& r) {
+    if (slot >= voices_.size()) {
+        return;
+    }
+    GameVoice& v = voices_[slot];
+    if (!v.inUse || v.epoch != r.epoch) {
+        return; // the game has moved on since this was mixed
+    }
+    if (r.finished) {
+        if (v.state != State::Stopped) {
+            v.state = State::Stopped;
+            v.time = 0;
+            if (v.oneShot) {
+                releaseVoice({slot, v.generation});
+            }
+        }
+    } else {
+        v.time = r.position / rateOf(v);
     }
 }
 
@@ -534,30 +613,40 @@ void Mixer::collect() {
                 collected_.emplace_back(static_cast<std::uint32_t>(i), reports_[i]);
             }
         }
+        handOverWaiting_.store(false);
     }
     for (const auto& [slot, r] : collected_) {
-        if (slot >= voices_.size()) {
-            continue;
-        }
-        GameVoice& v = voices_[slot];
-        if (!v.inUse || v.epoch != r.epoch) {
-            continue; // the game has moved on since this was mixed
-        }
-        if (r.finished) {
-            if (v.state != State::Stopped) {
-                v.state = State::Stopped;
-                v.time = 0;
-                if (v.oneShot) {
-                    releaseVoice({slot, v.generation});
-                }
-            }
-        } else {
-            v.time = r.position / rateOf(v);
-        }
+        take(slot, r);
     }
 }
 
+void Mixer::advance(int frames) {
+    // Taking a report can release a one-shot, which lists it for the next round.
+    flushing_.swap(dirty_);
+    for (std::uint32_t slot : flushing_) {
+        Command c = commandFor(slot, StreamUse::MaybeUnheard);
+        apply(c);
+        take(slot, reportOf(mix_[slot]));
+    }
+    flushing_.clear();
+    playVoices(nullptr, frames, [this](std::uint32_t slot, const MixVoice& m) {
+        if (m.state == State::Playing) {
+            // Nothing else can have moved the game voice on: its epoch is the mixed one.
+            GameVoice& v = voices_[slot];
+            v.time = m.position / rateOf(v);
+        } else {
+            take(slot, reportOf(m));
+        }
+    });
+    // Closed on this thread in the same round, as collect would.
+    retired_.clear();
+}
+
 void Mixer::step(float* out, int frames) {
+    if (out == nullptr && !handOverWaiting_.load()) {
+        advance(frames);
+        return;
+    }
     flush();
     render(out, frames);
     collect();

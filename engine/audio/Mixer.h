@@ -45,6 +45,8 @@ struct VoiceId {
 /// The game thread changes voices at will; `flush` hands the changes to the renderer in one
 /// short lock, `render` (the audio thread, or the game thread when silent) mixes, and
 /// `collect` brings back where each play head stands. Nobody holds the lock while mixing.
+/// Without a buffer to fill and with no other thread, `step` skips all of that and moves the
+/// play heads on itself, by the same arithmetic.
 class Mixer {
   public:
     static constexpr int sampleRate = AudioClip::sampleRate;
@@ -130,6 +132,8 @@ class Mixer {
     /// Takes in what the renderer reported: play heads, clips that ended (game thread).
     void collect();
     /// flush, render, collect: the whole round on one thread (no device, tests, benchmarks).
+    /// With `out` null and nothing left in the hand-over, the changes go straight to the play
+    /// heads: no locks, no commands, no reports. Never while another thread renders.
     void step(float* out, int frames);
 
   private:
@@ -189,18 +193,47 @@ class Mixer {
 
     GameVoice* find(VoiceId id);
     const GameVoice* find(VoiceId id) const;
+    // Lists the voice for the next flush.
+    void touch(GameVoice& v);
     void jump(GameVoice& v, double frames);
     float gainOf(const GameVoice& v) const;
     static double rateOf(const GameVoice& v);
-    void mixVoice(MixVoice& v, float* out, int frames, float targetGain, bool& finished);
+    struct HeadMove {
+        // Output frames the voice sounds for.
+        int sounding = 0;
+        double position = 0;
+        bool finished = false;
+    };
+    static double stepOf(const MixVoice& v);
+    // Where the play head lands after `frames` output frames, heard or not.
+    static HeadMove moveHead(const MixVoice& v, int frames);
+    // Adds the voice's `sounding` frames from its play head into `out`.
+    void mixInto(MixVoice& v, float* out, int frames, int sounding, float targetGain);
     void gather(MixVoice& v, std::int64_t first, int count);
     static int readFrames(MixVoice& v, std::size_t at, int count, float* stereo);
     void retire(MixVoice& v);
+    // Rendered streams set up their decoder on the game thread, before the audio thread reads;
+    // the silent round leaves that to a first read, which may never come.
+    enum class StreamUse { Rendered, MaybeUnheard };
+    // The game voice's changes as the renderer takes them; opens a stream for a new play.
+    Command commandFor(std::uint32_t slot, StreamUse use);
+    void apply(Command& c);
+    void setPlaying(std::uint32_t slot, bool playing);
+    // Mixes (or, with `out` null, only moves on) every playing voice, then calls
+    // `played(slot, voice)` for it.
+    template <class Played> void playVoices(float* out, int frames, Played&& played);
+    static Report reportOf(const MixVoice& m);
+    void take(std::uint32_t slot, const Report& r);
+    // The silent round of step, on the game thread alone.
+    void advance(int frames);
 
     // Game thread.
     std::vector<GameVoice> voices_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<Command> outbox_;
+    // Slots whose voice changed since the last flush.
+    std::vector<std::uint32_t> dirty_;
+    std::vector<std::uint32_t> flushing_;
 
     // Shared, under mutex_.
     mutable std::mutex mutex_;
@@ -208,10 +241,14 @@ class Mixer {
     std::vector<Report> reports_;
     // Streams the renderer is done with, closed by the game thread.
     std::vector<std::unique_ptr<AudioStream>> graveyard_;
+    // Commands or reports are waiting in the hand-over; set under mutex_.
+    std::atomic<bool> handOverWaiting_{false};
 
     // Audio thread.
     std::vector<Command> inbox_;
     std::vector<MixVoice> mix_;
+    // Slots of the mix voices that are playing, in order, so idle ones cost nothing.
+    std::vector<std::uint32_t> playing_;
     std::vector<std::unique_ptr<AudioStream>> retired_;
     // The source frames one voice reads for one buffer, as stereo float.
     std::vector<float> window_;
