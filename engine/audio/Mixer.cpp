@@ -52,6 +52,9 @@ Mixer::Mixer() {
     for (auto& g : groupDb_) {
         g.store(0.0f);
     }
+    for (auto& g : groupGain_) {
+        g.store(decibelsToGain(0.0f));
+    }
     // Room for a busy scene, so the audio thread seldom has to grow its tables.
     voices_.reserve(256);
     dirty_.reserve(256);
@@ -92,7 +95,7 @@ void Mixer::touch(GameVoice& v) {
 void Mixer::jump(GameVoice& v, double frames) {
     ++v.epoch;
     v.start = frames;
-    v.time = frames / rateOf(v);
+    v.head = frames;
     touch(v);
 }
 
@@ -226,7 +229,7 @@ Mixer::State Mixer::state(VoiceId id) const {
 
 double Mixer::time(VoiceId id) const {
     const GameVoice* v = find(id);
-    return v == nullptr ? 0.0 : v->time;
+    return v == nullptr ? 0.0 : v->head / rateOf(*v);
 }
 
 double Mixer::rateOf(const GameVoice& v) {
@@ -253,7 +256,7 @@ std::vector<Mixer::VoiceInfo> Mixer::voices() const {
         info.loop = v.loop;
         info.group = v.group;
         info.gain = gainOf(v);
-        info.time = v.time;
+        info.time = v.head / rateOf(v);
         info.position = v.position;
         info.oneShot = v.oneShot;
         out.push_back(std::move(info));
@@ -293,7 +296,9 @@ bool Mixer::setFloat(std::string_view name, float decibels) {
                   "' (there are volMusic and volSounds)");
         return false;
     }
-    groupDb_[g].store(std::isnan(decibels) ? silenceDb : decibels);
+    const float level = std::isnan(decibels) ? silenceDb : decibels;
+    groupDb_[g].store(level);
+    groupGain_[g].store(decibelsToGain(level));
     return true;
 }
 
@@ -311,7 +316,7 @@ void Mixer::setListenerVolume(float volume) {
 }
 
 float Mixer::groupGain(AudioGroup group) const {
-    return group == AudioGroup::Master ? 1.0f : decibelsToGain(groupDb_[groupIndex(group)].load());
+    return group == AudioGroup::Master ? 1.0f : groupGain_[groupIndex(group)].load();
 }
 
 // ---- rendering ----
@@ -413,19 +418,19 @@ double Mixer::stepOf(const MixVoice& v) {
     return v.pitch * v.clip->rate() / sampleRate;
 }
 
-Mixer::HeadMove Mixer::moveHead(const MixVoice& v, int frames) {
-    const AudioClip& clip = *v.clip;
-    if (clip.frames() == 0) {
+// Inline: it runs for every playing voice every frame.
+inline Mixer::HeadMove Mixer::moveHead(const MixVoice& v, double frames) {
+    const double length = v.length;
+    if (length == 0) {
         return {0, v.position, true};
     }
-    const auto length = static_cast<double>(clip.frames());
-    const double step = stepOf(v);
+    const double step = v.step;
     double pos = v.position;
-    // A clip that does not loop sounds only while its play head is inside it.
-    int sounding = frames;
+    // A clip that does not loop sounds only while its play head is inside it. A whole number
+    // either way.
+    double sounding = frames;
     if (!v.loop) {
-        sounding = static_cast<int>(
-            std::clamp(std::ceil((length - pos) / step), 0.0, static_cast<double>(frames)));
+        sounding = std::clamp(std::ceil((length - pos) / step), 0.0, frames);
     }
     pos += step * sounding;
     bool finished = false;
@@ -441,7 +446,7 @@ Mixer::HeadMove Mixer::moveHead(const MixVoice& v, int frames) {
 }
 
 void Mixer::mixInto(MixVoice& v, float* out, int frames, int sounding, float targetGain) {
-    const double step = stepOf(v);
+    const double step = v.step;
     const double pos = v.position;
     const auto first = static_cast<std::int64_t>(pos);
     const auto last = static_cast<std::int64_t>(pos + step * (sounding - 1)) + 1;
@@ -484,6 +489,7 @@ void Mixer::apply(Command& c) {
         mix_.resize(c.slot + 1);
     }
     MixVoice& m = mix_[c.slot];
+    const bool wasPlaying = m.state == State::Playing && m.clip;
     if (c.epoch != m.epoch) {
         m.epoch = c.epoch;
         m.position = c.start;
@@ -497,8 +503,12 @@ void Mixer::apply(Command& c) {
     m.pitch = c.pitch;
     m.loop = c.loop;
     m.group = c.group;
+    m.step = m.clip ? stepOf(m) : 0;
+    m.length = m.clip ? static_cast<double>(m.clip->frames()) : 0;
     m.report = true;
-    setPlaying(c.slot, m.state == State::Playing && m.clip);
+    if (const bool playing = m.state == State::Playing && m.clip; playing != wasPlaying) {
+        setPlaying(c.slot, playing);
+    }
 }
 
 template <class Played> void Mixer::playVoices(float* out, int frames, Played&& played) {
@@ -508,15 +518,16 @@ template <class Played> void Mixer::playVoices(float* out, int frames, Played&& 
     const float listener = listener_.load();
     const std::array<float, 3> groups = {1.0f, groupGain(AudioGroup::Music),
                                          groupGain(AudioGroup::Sounds)};
+    const auto span = static_cast<double>(frames);
     // In slot order, as collect takes reports: one-shots that end together free their slots
     // in the same order either way.
     for (std::size_t k = 0; k < playing_.size();) {
         const std::uint32_t slot = playing_[k];
         MixVoice& m = mix_[slot];
         const float gain = m.volume * groups[groupIndex(m.group)] * listener;
-        const HeadMove move = moveHead(m, frames);
+        const HeadMove move = moveHead(m, span);
         if (out != nullptr && move.sounding > 0) {
-            mixInto(m, out, frames, move.sounding, gain);
+            mixInto(m, out, frames, static_cast<int>(move.sounding), gain);
         }
         m.position = move.position;
         m.lastGain = gain;
@@ -586,13 +597,13 @@ void Mixer::take(std::uint32_t slot, const Report& r) {
     if (r.finished) {
         if (v.state != State::Stopped) {
             v.state = State::Stopped;
-            v.time = 0;
+            v.head = 0;
             if (v.oneShot) {
                 releaseVoice({slot, v.generation});
             }
         }
     } else {
-        v.time = r.position / rateOf(v);
+        v.head = r.position;
     }
 }
 
@@ -623,17 +634,16 @@ void Mixer::collect() {
 void Mixer::advance(int frames) {
     // Taking a report can release a one-shot, which lists it for the next round.
     flushing_.swap(dirty_);
+    // A changed voice that does not play has nothing to report: the game set what it holds.
     for (std::uint32_t slot : flushing_) {
         Command c = commandFor(slot, StreamUse::MaybeUnheard);
         apply(c);
-        take(slot, reportOf(mix_[slot]));
     }
     flushing_.clear();
     playVoices(nullptr, frames, [this](std::uint32_t slot, const MixVoice& m) {
         if (m.state == State::Playing) {
             // Nothing else can have moved the game voice on: its epoch is the mixed one.
-            GameVoice& v = voices_[slot];
-            v.time = m.position / rateOf(v);
+            voices_[slot].head = m.position;
         } else {
             take(slot, reportOf(m));
         }

@@ -155,7 +155,8 @@ class Mixer {
         bool loop = false;
         AudioGroup group = AudioGroup::Master;
         Vec2 position;
-        double time = 0;
+        // Where the mix last put the play head, in the clip's frames; the time is read off it.
+        double head = 0;
     };
     struct Command {
         std::uint32_t slot = 0;
@@ -180,6 +181,9 @@ class Mixer {
         bool loop = false;
         AudioGroup group = AudioGroup::Master;
         double position = 0;
+        // Source frames per output frame, and the clip's frames, worked out when they change.
+        double step = 0;
+        double length = 0;
         // Gain of the last rendered frame, so level changes ramp instead of clicking.
         float lastGain = -1;
         bool report = false;
@@ -200,13 +204,13 @@ class Mixer {
     static double rateOf(const GameVoice& v);
     struct HeadMove {
         // Output frames the voice sounds for.
-        int sounding = 0;
+        double sounding = 0;
         double position = 0;
         bool finished = false;
     };
     static double stepOf(const MixVoice& v);
     // Where the play head lands after `frames` output frames, heard or not.
-    static HeadMove moveHead(const MixVoice& v, int frames);
+    static HeadMove moveHead(const MixVoice& v, double frames);
     // Adds the voice's `sounding` frames from its play head into `out`.
     void mixInto(MixVoice& v, float* out, int frames, int sounding, float targetGain);
     void gather(MixVoice& v, std::int64_t first, int count);
@@ -257,6 +261,8 @@ class Mixer {
     std::vector<std::pair<std::uint32_t, Report>> collected_;
 
     std::array<std::atomic<float>, 3> groupDb_;
+    // decibelsToGain of groupDb_, worked out when set rather than for every buffer.
+    std::array<std::atomic<float>, 3> groupGain_;
     std::atomic<float> listener_{1.0f};
 };
 

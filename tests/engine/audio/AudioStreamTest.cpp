@@ -3,6 +3,8 @@
 #include "AudioFixtures.h"
 
 #include <algorithm>
+#include <bit>
+#include <functional>
 #include <stb_vorbis.h>
 
 namespace bb::test {
@@ -183,6 +185,92 @@ TEST(StreamedMix, ASwitchOfTracksHoldsTwoStreamsAtMostAndClosesThem) {
     mixer.stop(voice);
     render(mixer, 0.05, 480);
     EXPECT_EQ(AudioStream::alive() - before, 0);
+}
+
+// What the game can see of a mixer after a round: every voice's id, state and exact time,
+// which one-shots are still there, and how many streams are open.
+std::string seen(const Mixer& mixer, const std::vector<VoiceId>& shots) {
+    std::string line;
+    for (const auto& v : mixer.voices()) {
+        line += std::to_string(v.id.slot) + "/" + std::to_string(v.id.generation) + " " +
+                std::to_string(static_cast<int>(v.state)) + " " + std::to_string(v.time) + " " +
+                std::to_string(std::bit_cast<std::uint64_t>(v.time)) + "; ";
+    }
+    for (VoiceId id : shots) {
+        line += mixer.valid(id) ? "+" : "-";
+    }
+    return line + " streams " + std::to_string(AudioStream::alive());
+}
+
+// A level's worth of changes: looping ambience, one-shots at odd pitches that end mid-round,
+// a paused and resumed voice, a seek, a track change and a stop, over rounds of uneven length.
+std::vector<std::string> playScript(const std::function<void(Mixer&, int)>& round) {
+    const Asset<AudioClip> track = streamedClip(stereoTones);
+    const Asset<AudioClip> other = streamedClip(monoTone);
+    const Asset<AudioClip> shot = constantClip(0.037f);
+    const Asset<AudioClip> ambience = constantClip(0.25f);
+    Mixer mixer;
+    const VoiceId music = mixer.createVoice();
+    mixer.setClip(music, track);
+    mixer.setLoop(music, true);
+    mixer.play(music);
+    const VoiceId loop = mixer.createVoice();
+    mixer.setClip(loop, ambience);
+    mixer.setLoop(loop, true);
+    mixer.setPitch(loop, 1.37f);
+    mixer.play(loop);
+    std::vector<VoiceId> shots;
+    std::vector<std::string> trace;
+    for (int frame = 0; frame < 240; ++frame) {
+        if (frame % 7 == 0) {
+            shots.push_back(mixer.createVoice(true));
+            mixer.setClip(shots.back(), shot);
+            mixer.setPitch(shots.back(), 0.6f + 0.13f * static_cast<float>(frame % 5));
+            mixer.play(shots.back());
+        }
+        switch (frame) {
+        case 30:
+            mixer.pause(loop);
+            break;
+        case 45:
+            mixer.unpause(loop);
+            break;
+        case 60:
+            mixer.seek(loop, 0.2);
+            break;
+        case 90:
+            mixer.setClip(music, other);
+            mixer.play(music, 0.1);
+            break;
+        case 150:
+            mixer.setLoop(music, false);
+            break;
+        case 200:
+            mixer.stop(loop);
+            break;
+        default:
+            break;
+        }
+        round(mixer, 700 + 97 * (frame % 3) + (frame == 100 ? -800 : 0)); // one empty round
+        trace.push_back(seen(mixer, shots));
+    }
+    std::vector<float> out(2 * 512);
+    mixer.step(out.data(), 512);
+    trace.push_back(std::to_string(out[2]) + " " + std::to_string(out[1023]));
+    return trace;
+}
+
+TEST(SilentStep, TheGameSeesWhatTheHandOverRoundShowsFrameByFrame) {
+    const auto handedOver = playScript([](Mixer& mixer, int frames) {
+        mixer.flush();
+        mixer.render(nullptr, frames);
+        mixer.collect();
+    });
+    const auto silent = playScript([](Mixer& mixer, int frames) { mixer.step(nullptr, frames); });
+    ASSERT_EQ(silent.size(), handedOver.size());
+    for (std::size_t i = 0; i < silent.size(); ++i) {
+        ASSERT_EQ(silent[i], handedOver[i]) << "after round " << i;
+    }
 }
 
 } // namespace
