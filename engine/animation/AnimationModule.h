@@ -3,6 +3,8 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/EngineModule.h"
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 namespace bb {
@@ -15,6 +17,9 @@ class World;
 /// crossing. An event may change parameters, play a state, swap the controller, deactivate
 /// or destroy the object; after a swap or a deactivation the rest of that animator's events
 /// of the frame are dropped (a destroyed object goes at the frame's end, like any other).
+/// A quiet animator sleeps through the passes that only move its play heads and leave its
+/// frame shown; it is caught up, with the very same sums, when its frame may change or when
+/// anyone reads or changes it.
 class AnimationModule : public EngineModule {
   public:
     explicit AnimationModule(World& world) : world_(world) {}
@@ -24,6 +29,20 @@ class AnimationModule : public EngineModule {
     void animatorsChanged() { animatorsChanged_ = true; }
 
   private:
+    friend class Animator;
+    /// Passes an animator may sleep through: their step sizes are kept to replay.
+    static constexpr std::uint64_t keptSteps = 64;
+
+    void gather();
+    /// Whether a sleeping animator's turn in this pass must visit it.
+    bool due(const Animator& animator) const;
+    void putToSleep(Animator& animator, double sameFrameFor);
+    /// Replays the passes the animator slept through up to and with `through`.
+    void replay(Animator& animator, std::uint64_t through) const;
+    /// For an animator woken from outside the pass: up to the pass now running if its turn
+    /// in it has come, else up to the one before.
+    void catchUp(Animator& animator) const;
+
     World& world_;
     /// The animators active at the start of the last pass, in creation order.
     std::vector<Ref<Animator>> animators_;
@@ -31,6 +50,14 @@ class AnimationModule : public EngineModule {
     bool animatorsChanged_ = true;
     std::vector<Animator::Pending> crossed_;
     std::vector<Animator::Pending> firing_;
+    /// The seconds of the last passes, twice over: any run of them lies in one piece.
+    std::array<float, 2 * keptSteps> steps_{};
+    /// Passes so far and, while one runs, the turn it is at.
+    std::uint64_t pass_ = 0;
+    std::size_t turn_ = 0;
+    bool inPass_ = false;
+    /// Scaled seconds that have passed, summed over the passes.
+    double clock_ = 0;
 };
 
 } // namespace bb

@@ -88,6 +88,7 @@ void Animator::onEnable() {
 }
 
 void Animator::onDisable() {
+    wake();
     announceActivity();
     restartOnEnable_ = true;
 }
@@ -99,11 +100,13 @@ void Animator::announceActivity() {
 }
 
 void Animator::setController(Asset<AnimatorController> controller) {
+    wake();
     controller_ = std::move(controller);
     ensureRuntime();
 }
 
 bool Animator::rebuildRuntime() {
+    wake();
     std::vector<Value> values;
     if (controller_) {
         const auto& params = controller_->parameters();
@@ -253,6 +256,7 @@ void Animator::poseChanged() {
 }
 
 void Animator::changed() {
+    wake();
     quiet_ = false;
     for (Layer& layer : layers_) {
         layer.settled = false;
@@ -266,6 +270,7 @@ bool Animator::hasParameter(std::string_view name) const {
 // ---- layers and states ----
 
 bool Animator::checkLayer(int layer) {
+    wake();
     if (!ensureRuntime()) {
         reportOnce("no controller", who() + ": no controller, so no states");
         return false;
@@ -405,25 +410,61 @@ inline void Animator::showFrameOf(int layer) {
     // another sprite on the renderer since.
     if (Component* target = spriteTarget_.get()) {
         const AnimatorState& state = built_->layers()[layer].states[layers_[layer].state];
-        showFrame(*target, shownFrame(layer, state));
+        showFrame(*target, shownFrame(layer, state), this);
     }
 }
 
-void Animator::moveQuietly(float seconds) {
+void Animator::moveHeads(const float* seconds, std::size_t count) {
+    const float speed = std::max(speed_, 0.0f);
     for (Layer& rt : layers_) {
-        moveHead(rt, rt.quietRate, seconds);
+        const double rate = rt.quietRate;
+        if (rate <= 0) {
+            continue;
+        }
+        // Pass by pass the same sums as moveHead's, in a register.
+        double time = rt.time;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (const float dt = seconds[i] * speed; dt > 0) {
+                time += dt * rate;
+            }
+        }
+        rt.time = time;
     }
+}
+
+double Animator::showQuietFrame() {
+    constexpr double forever = std::numeric_limits<double>::infinity();
     if (spriteLayer_ < 0) {
-        return;
+        return forever;
     }
     // The renderer, once gone, stays gone. While it is there, the last pose showed the frame
     // of the sprite layer's state, and while quiet neither the layer nor its state changes.
     Component* target = spriteTarget_.get();
     if (target == nullptr) {
-        return;
+        return forever;
     }
-    // Shown again every time: game code may have set another sprite since.
-    showFrame(*target, shownFrame(spriteLayer_, *frameState_));
+    // Shown again on every visit: game code may have set another sprite since.
+    showFrame(*target, shownFrame(spriteLayer_, *frameState_), this);
+    return sameFrameFor();
+}
+
+double Animator::sameFrameFor() const {
+    const Layer& rt = layers_[spriteLayer_];
+    const double pace = rt.quietRate * std::max(speed_, 0.0f);
+    if (!(pace > 0)) {
+        return std::numeric_limits<double>::infinity();
+    }
+    // Each step rounds the scaled seconds to a float and the sum to a double: a millionth of
+    // the way and a hair for the sums stay well clear of both.
+    const double left = (frameUntil_ - rt.time) * (1 - 1e-6) - 1e-12 * (1 + rt.time);
+    return left / pace;
+}
+
+void Animator::catchUp() {
+    if (auto* module = world().module<AnimationModule>()) {
+        module->catchUp(*this);
+    }
+    sleep_.asleep = false;
 }
 
 void Animator::moveHead(Layer& rt, double rate, float seconds) {

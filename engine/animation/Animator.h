@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,10 @@ class Animator : public Component {
 
     /// Playback speed of every layer (1 = as authored); below 0 counts as 0.
     float speed() const { return speed_; }
-    void setSpeed(float speed) { speed_ = speed; }
+    void setSpeed(float speed) {
+        wake();
+        speed_ = speed;
+    }
 
     // Parameters by name. An unknown name, or one of another type, logs one line per name
     // and animator and changes nothing (reads give 0 or false).
@@ -89,6 +93,21 @@ class Animator : public Component {
         /// state have changed since: condition tests can wait for the next change.
         bool settled = false;
     };
+    /// A quiet animator whose shown frame stays is skipped by the module's pass until that may
+    /// change, or until anyone reads or changes it: it wakes and its play heads catch up.
+    struct Sleep {
+        bool asleep = false;
+        /// The last pass whose time the play heads have taken.
+        std::uint64_t caughtUpTo = 0;
+        /// The latest pass it may sleep through: the module keeps only so many step sizes.
+        std::uint64_t lastPass = 0;
+        /// The module's clock of scaled seconds at which the shown frame may change.
+        double frameClock = 0;
+        /// SpriteRenderer::overwrites() once its frame was shown.
+        std::uint32_t overwrites = 0;
+        /// Its place in the module's pass.
+        std::size_t turn = 0;
+    };
     struct TrackBinding {
         Ref<GameObject> object;
         Ref<Component> colored;
@@ -108,6 +127,13 @@ class Animator : public Component {
     /// Builds the run-time state for the controller set now, keeping matching parameters.
     bool ensureRuntime() { return built_ == controller_ ? built_ != nullptr : rebuildRuntime(); }
     bool rebuildRuntime();
+    /// Catches a sleeping animator up with the passes it slept through.
+    void wake() {
+        if (sleep_.asleep) {
+            catchUp();
+        }
+    }
+    void catchUp();
     /// Tells the animation module that this animator joins or leaves its pass.
     void announceActivity();
     void resetLayers();
@@ -120,18 +146,20 @@ class Animator : public Component {
     std::string who() const;
 
     // Driven by the AnimationModule.
+    float scaled(float seconds) const { return seconds * std::max(speed_, 0.0f); }
     /// Moves the play heads of a quiet animator (so one started, with its pose shown) when
-    /// time passes; false when the frame needs advance.
-    bool advanceQuietly(float seconds) {
-        const float dt = seconds * std::max(speed_, 0.0f);
+    /// time passes and shows the frame due; gives sameFrameFor. None when the frame needs
+    /// advance.
+    std::optional<double> advanceQuietly(float seconds) {
+        const float dt = scaled(seconds);
         if (!quiet_ || !(dt > 0) || built_ != controller_) {
-            return false;
+            return std::nullopt;
         }
-        moveQuietly(dt);
-        return true;
+        moveHeads(&seconds, 1);
+        return showQuietFrame();
     }
     void advance(float seconds, std::vector<Pending>& crossed) {
-        advanceFully(seconds * std::max(speed_, 0.0f), crossed);
+        advanceFully(scaled(seconds), crossed);
     }
     void advanceFully(float dt, std::vector<Pending>& crossed);
     void advanceLayer(int layer, float seconds, std::vector<Pending>& crossed);
@@ -140,8 +168,13 @@ class Animator : public Component {
     /// play heads and show the frames due: no transition, event, trigger or keyed track.
     bool nothingButTimeMoves() const;
     static bool movesOnly(const Layer& rt, const AnimatorLayer& data, const AnimatorState& state);
-    void moveQuietly(float seconds);
-    /// Caches each layer's rate for moveQuietly.
+    /// What quiet passes of these seconds do to the play heads.
+    void moveHeads(const float* seconds, std::size_t count);
+    double showQuietFrame();
+    /// The module's seconds (before this animator's speed) in which the sprite layer's play head
+    /// surely stays short of the next frame, allowing for rounding in the frame-by-frame sums.
+    double sameFrameFor() const;
+    /// Caches each layer's rate for moveHeads.
     void keepQuietRates();
     static void moveHead(Layer& rt, double rate, float seconds);
     const AnimatorTransition* readyTransition(int layer) const;
@@ -193,6 +226,7 @@ class Animator : public Component {
     bool started_ = false;
     bool restartOnEnable_ = false;
     std::vector<std::string> reported_;
+    Sleep sleep_;
 };
 
 /// Registers the animation component types (Animator).

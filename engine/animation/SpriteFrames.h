@@ -24,14 +24,11 @@ bool loadAtlasClip(GameData& data, const std::string& reference, AnimationClip& 
 /// The sprite renderer of the object, or the first one among its children (depth first).
 Component* findSpriteTarget(GameObject& object, bool inChildren);
 
-/// Shows a frame of a clip on a component found by findSpriteTarget. Inline: every animator
-/// comes here every frame, and most frames find the frame already shown.
-inline void showFrame(Component& renderer, const std::shared_ptr<const Sprite>& frame) {
-    auto& sprite = static_cast<SpriteRenderer&>(renderer);
-    // Skip the shared-pointer copy when the renderer shows it already.
-    if (sprite.sprite() != frame) {
-        sprite.setSprite(frame);
-    }
+/// Shows a frame of a clip on a component found by findSpriteTarget, for the animator.
+/// Inline: most quiet animators come here on every visit and find the frame already shown.
+inline void showFrame(Component& renderer, const std::shared_ptr<const Sprite>& frame,
+                      const void* animator) {
+    static_cast<SpriteRenderer&>(renderer).showAnimatedFrame(frame, animator);
 }
 
 /// Lets keyed "color" and "alpha" reach sprite renderers.

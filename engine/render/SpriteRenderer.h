@@ -6,6 +6,9 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/View.h"
 
+#include <cstdint>
+#include <memory>
+
 namespace bb {
 
 /// Draws a sprite at its object's position, turned by the z rotation and scaled (a negative
@@ -14,7 +17,31 @@ namespace bb {
 class SpriteRenderer : public Component {
   public:
     const Asset<Sprite>& sprite() const { return sprite_; }
-    void setSprite(Asset<Sprite> sprite) { sprite_ = std::move(sprite); }
+    void setSprite(Asset<Sprite> sprite) {
+        if (shownBy_ != nullptr) {
+            shownBy_ = nullptr;
+            ++overwrites_;
+        }
+        sprite_ = std::move(sprite);
+    }
+    /// How an animator shows its frames. It stands for every frame it shows until something
+    /// else sets a sprite here, and so may skip showing a frame that stays.
+    void showAnimatedFrame(const std::shared_ptr<const Sprite>& frame, const void* animator) {
+        if (shownBy_ != animator) {
+            if (shownBy_ != nullptr) {
+                ++overwrites_;
+            }
+            shownBy_ = animator;
+        }
+        // Skip the shared-pointer copy when the renderer shows it already.
+        if (sprite_ != frame) {
+            sprite_ = frame;
+        }
+    }
+    /// Moves whenever a sprite that an animator showed is replaced by game code or by another
+    /// animator, on any renderer in any world: while it stands, every renderer still shows
+    /// what its animator last showed.
+    static std::uint32_t overwrites() { return overwrites_; }
 
     const Color& color() const { return color_; }
     void setColor(Color c) { color_ = c; }
@@ -46,7 +73,10 @@ class SpriteRenderer : public Component {
     static void describe(TypeBuilder<SpriteRenderer>& t);
 
   private:
+    inline static std::uint32_t overwrites_ = 0;
     Asset<Sprite> sprite_;
+    /// The animator that showed the sprite, or null after any other write.
+    const void* shownBy_ = nullptr;
     Color color_{};
     SortingLayer layer_{};
     int order_ = 0;

@@ -20,6 +20,11 @@ class PassProbe : public Component {
         other().setActive(false);
         other().setActive(true);
     }
+    /// Journals the target's normalised time.
+    void Read() {
+        EventProbe::journal().push_back(
+            std::to_string(other().getComponent<Animator>()->normalizedTime()));
+    }
     void Make() {
         if (world().find(target) != nullptr) {
             return;
@@ -36,6 +41,7 @@ class PassProbe : public Component {
             .operation("Wake", &PassProbe::Wake)
             .operation("Sleep", &PassProbe::Sleep)
             .operation("Blink", &PassProbe::Blink)
+            .operation("Read", &PassProbe::Read)
             .operation("Make", &PassProbe::Make);
     }
 
@@ -63,15 +69,16 @@ class PassOrder : public AnimationTest {
     }
 
     /// A scene of ticking objects in the given order; "Actor" also calls `call` half-way
-    /// through each pass, on the object named "Target".
-    void build(const std::vector<std::string>& order, const std::string& call) {
+    /// through each pass, on the object named "Target". The others play `others`.
+    void build(const std::vector<std::string>& order, const std::string& call,
+               const std::string& others = "ticker") {
         data.write("animators/actor.json", R"({"clips": {"loop": {"length": 1, "loop": true}},
           "layers": [{"states": [{"name": "Loop", "motion": "loop",
             "events": [{"time": 0, "call": "Tick"}, {"time": 0.5, "call": ")" +
                                                call + R"("}]}]}]})");
         std::string objects;
         for (const std::string& name : order) {
-            const std::string controller = name == "Actor" ? "actor" : "ticker";
+            const std::string controller = name == "Actor" ? "actor" : others;
             objects += std::string(objects.empty() ? "" : ",") + R"({"name": ")" + name +
                        R"(", "components": [{"type": "Animator", "controller": "animators/)" +
                        controller + R"(.json"}, {"type": "PassProbe", "target": "Target",
@@ -133,6 +140,27 @@ TEST_F(PassOrder, AnimatorsChangedByAnEventDuringThePassKeepTheOrderAndTheFrameO
             EXPECT_EQ(journal(), row.ticks[i]);
             journal().clear();
         }
+    }
+}
+
+TEST_F(PassOrder, AnEventReadsTheTimeOfAQuietAnimatorAsOfItsTurnInThePass) {
+    // No event and no sprite: nothing but a read makes the pass look at it again.
+    data.write("animators/still.json", R"({"clips": {"loop": {"length": 1, "loop": true}},
+      "layers": [{"states": [{"name": "Loop", "motion": "loop"}]}]})");
+    const struct {
+        std::vector<std::string> order;
+        const char* read;
+    } rows[] = {
+        {{"Actor", "Target"}, "0.500000"}, // its turn in the third frame is still to come
+        {{"Target", "Actor"}, "0.750000"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.read);
+        build(row.order, "Read", "still");
+        journal().clear();
+        frames(4, 0.25f); // Actor reads in the third
+        EXPECT_EQ(journal(), (std::vector<std::string>{"Actor", row.read}));
+        EXPECT_EQ(world->find("Target")->getComponent<Animator>()->normalizedTime(), 1.0f);
     }
 }
 

@@ -47,6 +47,30 @@ class SpriteAnimation : public AnimationTest {
               {"from": "Flinch", "to": "Calm", "exitTime": 1}]}]})";
     }
 
+    /// A scene of the given objects, all started.
+    void load(const std::string& objects) {
+        data.write("scene.json", R"({"objects": [)" + objects + "]}");
+        world = std::make_unique<World>(data.root());
+        world->addModule(std::make_unique<AnimationModule>(*world));
+        ASSERT_TRUE(loadScene(*world, "scene.json"));
+        frame(0);
+    }
+    /// An object with a sprite renderer and one animator per controller, in that order.
+    static std::string animated(const std::string& name,
+                                const std::vector<std::string>& controllers,
+                                const std::string& speed = "1") {
+        std::string components;
+        for (const std::string& c : controllers) {
+            components += R"({"type": "Animator", "controller": "animators/)" + c +
+                          R"(.json", "speed": )" + speed + "},";
+        }
+        return R"({"name": ")" + name + R"(", "components": [)" + components +
+               R"({"type": "SpriteRenderer"}, {"type": "EventProbe"}]})";
+    }
+    Animator& animatorOf(const std::string& object) const {
+        return *world->find(object)->getComponent<Animator>();
+    }
+
     std::string shownOn(const std::string& object) const {
         auto* renderer = world->find(object)->getComponent<SpriteRenderer>();
         return renderer->sprite() ? renderer->sprite()->name() : "";
@@ -123,6 +147,52 @@ TEST_F(SpriteAnimation, TheFrameDueIsShownAgainOverASpriteSetBetweenFramesAndAft
         s.before();
         frame(s.seconds);
         EXPECT_EQ(shownOn("Thing"), s.shown);
+    }
+}
+
+TEST_F(SpriteAnimation, AQuietAnimatorLeftAloneShowsAndTimesExactlyAsOneAdvancedInFull) {
+    // Its events keep "Busy" on the full pass every frame; "Quiet" only moves its play head.
+    data.write("animators/quiet.json", R"({"layers": [{"name": "Base", "states": [
+        {"name": "Run", "motion": "sprites/test.json#run", "speed": 0.7}]}]})");
+    data.write("animators/busy.json", R"({"layers": [{"name": "Base", "states": [
+        {"name": "Run", "motion": "sprites/test.json#run", "speed": 0.7,
+         "events": [{"mark": "step", "call": "Step"}]}]}]})");
+    load(animated("Quiet", {"quiet"}, "1.3") + "," + animated("Busy", {"busy"}, "1.3"));
+    Animator& quiet = animatorOf("Quiet");
+    Animator& busy = animatorOf("Busy");
+    for (int i = 0; i < 300; ++i) {
+        SCOPED_TRACE(i);
+        if (i == 150) {
+            quiet.setSpeed(2.9f);
+            busy.setSpeed(2.9f);
+        }
+        // Uneven steps and now and then a paused frame; far more frames than a frame shows.
+        frame(i % 37 == 36 ? 0.0f : 0.004f + 0.001f * static_cast<float>(i % 7));
+        ASSERT_EQ(shownOn("Quiet"), shownOn("Busy"));
+        if (i % 100 == 99) {
+            EXPECT_EQ(quiet.normalizedTime(), busy.normalizedTime());
+        }
+    }
+    EXPECT_EQ(quiet.normalizedTime(), busy.normalizedTime());
+}
+
+TEST_F(SpriteAnimation, OfTwoAnimatorsOnOneRendererTheLaterOneShowsEveryFrame) {
+    data.write("animators/run.json", R"({"layers": [{"name": "Base", "states": [
+        {"name": "Run", "motion": "sprites/test.json#run"}]}]})");
+    data.write("animators/hold.json", R"({"layers": [{"name": "Base", "states": [
+        {"name": "Hold", "motion": "sprites/test.json#swing"}]}]})");
+    const struct {
+        const char* first;
+        const char* later;
+    } rows[] = {{"run", "hold"}, {"hold", "run"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.later);
+        load(animated("Pair", {row.first, row.later}) + "," + animated("Alone", {row.later}));
+        for (int i = 0; i < 120; ++i) {
+            SCOPED_TRACE(i);
+            frame(1 / 60.0f);
+            ASSERT_EQ(shownOn("Pair"), shownOn("Alone"));
+        }
     }
 }
 
