@@ -27,13 +27,18 @@ double exitPoint(const AnimatorTransition& t, const AnimatorState& s) {
     return static_cast<double>(t.exitTime) * s.length;
 }
 
-double localTime(const AnimatorState& s, double time) {
+// The layer time at which the pass holding `time` began; 0 for a clip that does not loop.
+double passStart(const AnimatorState& s, double time) {
+    // Not fmod: it is exact but slow, and a frame index needs no such care.
+    return s.loop ? std::floor(time / s.length) * s.length : 0.0;
+}
+
+double localTime(const AnimatorState& s, double time, double start) {
     const double length = s.length;
     if (!s.loop) {
         return std::min(time, length);
     }
-    // Not fmod: it is exact but slow, and a frame index needs no such care.
-    const double local = time - std::floor(time / length) * length;
+    const double local = time - start;
     return local < length ? local : 0.0;
 }
 
@@ -46,17 +51,16 @@ struct TimeSpan {
     double until;
 };
 
-// The layer times of the pass (or, past the end of a clip that does not loop, of the held
-// end) holding `time` that show `frame` as surely as the exact bounds do: a hair inside
+// The layer times of the pass starting at `start` (or, past the end of a clip that does not
+// loop, of the held end) that show `frame` as surely as the exact bounds do: a hair inside
 // them, so the rounding in localTime and frameAt never decides.
-TimeSpan sameFrameSpan(const AnimatorState& s, int frame, double time) {
+TimeSpan sameFrameSpan(const AnimatorState& s, int frame, double time, double start) {
     const double length = s.length;
     constexpr double forever = std::numeric_limits<double>::infinity();
     if (!s.loop && time >= length) {
         return {length, forever};
     }
     const AnimationClip& clip = *s.clip;
-    const double start = s.loop ? std::floor(time / length) * length : 0.0;
     const double fps = clip.fps;
     const int last = static_cast<int>(clip.frames.size()) - 1;
     const double lowest = s.loop ? 0.0 : -forever;
@@ -731,7 +735,7 @@ void Animator::applyPose() {
         if (!state.clip || state.clip->tracks.empty() || weight <= 0) {
             continue;
         }
-        const double local = localTime(state, rt.time);
+        const double local = localTime(state, rt.time, passStart(state, rt.time));
         for (const PropertyTrack& track : state.clip->tracks) {
             applyTrack(track, local, weight);
         }
@@ -768,12 +772,46 @@ void Animator::lookUpSpriteTarget(const AnimatorState& state) {
 }
 
 void Animator::workOutFrame(const AnimatorState& state, double time) {
+    if (&state == frameState_ && showsNextFrame(state, time)) {
+        return;
+    }
     frameState_ = &state;
-    const int frame = state.clip->frameAt(localTime(state, time));
+    const double start = passStart(state, time);
+    const int frame = state.clip->frameAt(localTime(state, time, start));
+    const TimeSpan span = sameFrameSpan(state, frame, time, start);
+    keepFrame(state, frame, start, span.from, span.until);
+}
+
+bool Animator::showsNextFrame(const AnimatorState& state, double time) {
+    const int last = static_cast<int>(state.clip->frames.size()) - 1;
+    // Past its end, a clip that does not loop holds its last frame: no span tells that.
+    if (!state.loop && time >= state.length) {
+        return false;
+    }
+    int next = frame_ + 1;
+    double start = frameStart_;
+    if (next > last) {
+        if (!state.loop) {
+            return false;
+        }
+        next = 0;
+        start = passStart(state, time);
+    }
+    const TimeSpan span = sameFrameSpan(state, next, time, start);
+    if (!(time >= span.from && time < span.until)) {
+        return false;
+    }
+    keepFrame(state, next, start, span.from, span.until);
+    return true;
+}
+
+void Animator::keepFrame(const AnimatorState& state, int frame, double start, double from,
+                         double until) {
+    frame_ = frame;
+    frameStart_ = start;
     frameSprite_ = &state.clip->frames[frame];
-    const TimeSpan span = sameFrameSpan(state, frame, time);
-    frameFrom_ = span.from;
-    frameUntil_ = span.until;
+    frameFrom_ = from;
+    frameUntil_ = until;
 }
 
 void Animator::applyTrack(const PropertyTrack& track, double localTime, float weight) {

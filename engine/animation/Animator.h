@@ -197,6 +197,10 @@ class Animator : public Component {
     /// The frame of the state's clip that shows at the layer's time.
     const std::shared_ptr<const Sprite>& shownFrame(int layer, const AnimatorState& state);
     void workOutFrame(const AnimatorState& state, double time);
+    /// Playing on, the frame after the one shown is the likely one: its span tells without
+    /// the look-up.
+    bool showsNextFrame(const AnimatorState& state, double time);
+    void keepFrame(const AnimatorState& state, int frame, double start, double from, double until);
     void applyTrack(const PropertyTrack& track, double localTime, float weight);
     void fire(const Pending& pending);
 
@@ -223,6 +227,9 @@ class Animator : public Component {
     const std::shared_ptr<const Sprite>* frameSprite_ = nullptr;
     double frameFrom_ = 0;
     double frameUntil_ = 0;
+    int frame_ = 0;
+    /// The start of the pass the frame is in.
+    double frameStart_ = 0;
     bool started_ = false;
     bool restartOnEnable_ = false;
     std::vector<std::string> reported_;
