@@ -6,6 +6,7 @@
 #include "engine/physics/ShapeOverlap.h"
 
 #include <algorithm>
+#include <bit>
 
 // Segment, circle and point tests, and taps on the world.
 
@@ -27,11 +28,8 @@ bool PhysicsWorld::anyOnLayersNear(LayerMask mask, const b2AABB& box) {
             }
         }
     }
-    for (std::size_t layer = 0; layer < byLayer_.size(); ++layer) {
-        if (!(mask.bits >> layer & 1u)) {
-            continue;
-        }
-        for (const Collider* c : byLayer_[layer]) {
+    for (std::uint32_t bits = mask.bits; bits != 0; bits &= bits - 1) {
+        for (const Collider* c : byLayer_[static_cast<std::size_t>(std::countr_zero(bits))]) {
             for (const b2Fixture* f : c->fixtures_) {
                 if (proxiesOverlap(world_, *f, box)) {
                     return true;
