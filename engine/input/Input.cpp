@@ -88,19 +88,16 @@ int Input::resolve(std::string_view name) const {
     return key;
 }
 
-bool Input::keyHeld(std::string_view name) const {
-    const int key = resolve(name);
-    return key >= 0 && contains(frameHeld_, key);
+bool Input::keyHeld(Key key) const {
+    return key.number >= 0 && contains(frameHeld_, key.number);
 }
-bool Input::keyDown(std::string_view name) const {
-    const int key = resolve(name);
+bool Input::keyDown(Key key) const {
     const KeySet& down = world_.time().inPhysicsStep() ? stepDown_ : frameDown_;
-    return key >= 0 && contains(down, key);
+    return key.number >= 0 && contains(down, key.number);
 }
-bool Input::keyUp(std::string_view name) const {
-    const int key = resolve(name);
+bool Input::keyUp(Key key) const {
     const KeySet& up = world_.time().inPhysicsStep() ? stepUp_ : frameUp_;
-    return key >= 0 && contains(up, key);
+    return key.number >= 0 && contains(up, key.number);
 }
 
 std::vector<std::string> Input::keysDown() const {
@@ -114,8 +111,8 @@ std::vector<std::string> Input::keysDown() const {
 
 bool Input::boundKeyDown(std::string_view name) const {
     if (const KeyBinding* binding = bindings_.key(name)) {
-        return std::any_of(binding->keys.begin(), binding->keys.end(),
-                           [this](const std::string& key) { return keyDown(key); });
+        const KeySet& keys = boundKeys_[static_cast<std::size_t>(binding - bindings_.keys.data())];
+        return std::any_of(keys.begin(), keys.end(), [this](int key) { return keyDown(Key{key}); });
     }
     if (reported_.insert("keys " + std::string(name)).second) {
         Log::line("input: no keys are bound to '" + std::string(name) + "' in " + bindingsFile);
@@ -231,6 +228,10 @@ void Input::setBindings(InputBindings bindings) {
                          .scripted = a.name == "Horizontal"});
     }
     frameAxes_.assign(axes_.size(), 0.0f);
+    boundKeys_.clear();
+    for (const KeyBinding& k : bindings_.keys) {
+        boundKeys_.push_back(keys(k.keys));
+    }
     for (int i = 0; i < namedButtonCount; ++i) {
         buttonMasks_[static_cast<std::size_t>(i)] =
             mask(bindings_.buttons[static_cast<std::size_t>(i)]);

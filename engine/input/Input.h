@@ -47,13 +47,23 @@ class Input : public EngineModule {
 
     // ---- reading, for game code: the state of the current frame ----
 
+    /// A key looked up by name once, for code that reads the same keys every step.
+    struct Key {
+        int number = -1; // no such key: never reads pressed
+    };
+    /// An unknown name logs once.
+    Key key(std::string_view name) const { return {resolve(name)}; }
+
     /// By key name: "a", "d", "space", "escape", "f2", "left". An unknown name reads false
     /// (and logs once).
-    bool keyHeld(std::string_view name) const;
+    bool keyHeld(std::string_view name) const { return keyHeld(key(name)); }
     /// Went down in the current frame.
-    bool keyDown(std::string_view name) const;
+    bool keyDown(std::string_view name) const { return keyDown(key(name)); }
     /// Went up in the current frame.
-    bool keyUp(std::string_view name) const;
+    bool keyUp(std::string_view name) const { return keyUp(key(name)); }
+    bool keyHeld(Key key) const;
+    bool keyDown(Key key) const;
+    bool keyUp(Key key) const;
 
     /// The names of the keys that went down in the current frame, in the order pressed.
     std::vector<std::string> keysDown() const;
@@ -214,6 +224,8 @@ class Input : public EngineModule {
 
     InputBindings bindings_;
     std::vector<Axis> axes_;
+    // The key numbers of bindings_.keys, in its order.
+    std::vector<KeySet> boundKeys_;
     std::vector<float> frameAxes_;
     std::array<std::uint32_t, namedButtonCount> buttonMasks_{};
 

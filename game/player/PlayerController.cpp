@@ -126,23 +126,32 @@ void PlayerController::groundTest() {
     }
 }
 
+const PlayerController::Keys& PlayerController::keys(const Input& input) {
+    if (keys_.input != &input) {
+        keys_ = {&input,         input.key("d"), input.key("a"),     input.key("space"),
+                 input.key("f"), input.key("e"), input.key("escape")};
+    }
+    return keys_;
+}
+
 void PlayerController::keyboardAndGamepad() {
     Input* input = world().module<Input>();
     if (input == nullptr) {
         return;
     }
-    if (input->keyHeld("d")) {
+    const Keys& key = keys(*input);
+    if (input->keyHeld(key.right)) {
         Move(1);
-    } else if (input->keyHeld("a")) {
+    } else if (input->keyHeld(key.left)) {
         Move(-1);
     }
-    if ((input->keyHeld("space") || input->buttonHeld("AButton")) && isGrounded) {
+    if ((input->keyHeld(key.jump) || input->buttonHeld(NamedButton::AButton)) && isGrounded) {
         Jump();
     }
-    if (input->keyDown("f") || input->buttonHeld("BButton")) {
+    if (input->keyDown(key.attack) || input->buttonHeld(NamedButton::BButton)) {
         Attack();
     }
-    if (input->keyDown("e") || input->buttonHeld("XButton")) {
+    if (input->keyDown(key.change) || input->buttonHeld(NamedButton::XButton)) {
         ChangeCharacter();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 
 #include <cstdint>
 #include <vector>
@@ -118,6 +119,14 @@ class PlayerController : public Component {
     Routine CanChangeAgain();
     Routine ReviveLater();
 
+    /// The keys read every step, looked up by name once for the input module that has them.
+    struct Keys {
+        const Input* input = nullptr;
+        Input::Key right, left, jump, attack, change, pause;
+    };
+    const Keys& keys(const Input& input);
+
+    Keys keys_;
     Ref<Animator> anim;
     Ref<RigidBody> rigid;
     Ref<AudioSource> audiosource;

@@ -40,13 +40,14 @@ bool PlayerController::finishShown() const {
 
 void PlayerController::update() {
     Input* input = world().module<Input>();
-    if (input == nullptr || finishShown()) {
+    if (input == nullptr) {
         return;
     }
     // Read every frame, not every step: no step runs while paused, and the key must resume.
-    const bool toggle = input->keyDown("escape") || input->buttonDown("YButton");
+    const bool toggle =
+        input->keyDown(keys(*input).pause) || input->buttonDown(NamedButton::YButton);
     // A pause or resume by button in this frame wins over a key pressed in the same frame.
-    if (toggle && pauseChangedFrame != world().time().frameCount()) {
+    if (toggle && pauseChangedFrame != world().time().frameCount() && !finishShown()) {
         PauseMenuController();
     }
 }
