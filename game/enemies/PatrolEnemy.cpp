@@ -74,15 +74,15 @@ bool PatrolEnemy::walkToPoint() {
     if (goal == nullptr) {
         return false;
     }
-    const Vec2 from = position();
+    const Vec3 at = transform().position();
+    const Vec2 from = at.xy();
     const Vec2 to = goal->transform().position().xy();
     const Vec2 gap = to - from;
     const float distance = gap.length();
     const float reach = speed * world().time().deltaTime();
     const Vec2 next = distance <= reach ? to : from + gap * (reach / distance);
     if (!(next == from)) {
-        const float z = transform().position().z;
-        transform().setPosition({next.x, next.y, z});
+        transform().setPosition({next.x, next.y, at.z});
     }
     if (!(next == to)) {
         return false;
