@@ -49,7 +49,7 @@ void Enemy_Archer::fixedUpdate() {
     }
     Move();
     if (anim) {
-        anim->setFloat("Speed", std::abs(speed));
+        speedParameter.setFloat(*anim, std::abs(speed));
     }
     if (detectionback && heroOnSegment(position(), detectionback->transform().position().xy()) &&
         anim) {

@@ -69,7 +69,7 @@ void Enemy_Div::fixedUpdate() {
         return;
     }
     if (anim) {
-        anim->setFloat("Speed", std::abs(speed));
+        speedParameter.setFloat(*anim, std::abs(speed));
     }
     const bool inReach = heroBetween(AttackStart, AttackEnd);
     isplayerbehind = heroBetween(DetectionStart, DetectionEnd);

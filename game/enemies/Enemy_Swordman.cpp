@@ -43,7 +43,7 @@ void Enemy_Swordman::fixedUpdate() {
         return;
     }
     if (anim) {
-        anim->setFloat("Speed", std::abs(speed));
+        speedParameter.setFloat(*anim, std::abs(speed));
     }
     Move();
     if (heroInReach() != nullptr && anim) {

@@ -3,6 +3,7 @@
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Math.h"
 #include "engine/core/SelfCheck.h"
+#include "game/OwnedParameter.h"
 #include "game/enemies/Enemy_Class.h"
 
 #include <vector>
@@ -72,6 +73,8 @@ class PatrolEnemy : public Enemy_Class, public SelfCheck {
     Vec2 position() const;
 
     Ref<Animator> anim;
+    /// The walking speed the animator blends by.
+    OwnedParameter speedParameter{"Speed"};
     std::vector<Ref<BoxCollider>> boxes;
     Ref<RigidBody> rigid;
     float speed = 0;

@@ -3,6 +3,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "game/OwnedParameter.h"
 
 #include <cstdint>
 #include <vector>
@@ -128,6 +129,8 @@ class PlayerController : public Component {
 
     Keys keys_;
     Ref<Animator> anim;
+    OwnedParameter horizontalParameter{"Horizontal"};
+    OwnedParameter groundedParameter{"isGrounded"};
     Ref<RigidBody> rigid;
     Ref<AudioSource> audiosource;
     float groundRadius = 0.45f;
