@@ -833,7 +833,8 @@ b2Vec2 lookAhead(b2Vec2 step) {
 void PhysicsWorld::moveOwnBody(Collider& c, b2Vec2 position, float angle) {
     b2Body& body = *c.ownBody_;
     const b2Transform from = body.GetTransform();
-    const b2Transform to(position, b2Rot(angle));
+    // Most moves keep the angle: its sine and cosine are those of the pose before.
+    const b2Transform to(position, angle == body.GetAngle() ? from.q : b2Rot(angle));
     // A jump (a respawn, a teleport) would stretch the box across the whole way.
     constexpr float longestSweep = 1;
     if (b2DistanceSquared(from.p, to.p) >= longestSweep * longestSweep) {
