@@ -33,7 +33,7 @@ Affine localMatrix(const Transform& t) {
     // Most objects are not turned: the same numbers without the sine and cosine.
     const float r = t.localRotation * degreesToRadians;
     const float cs = r == 0 ? 1.0f : std::cos(r);
-    const float sn = r == 0 ? 0.0f : std::sin(r);
+    const float sn = r == 0 ? r : std::sin(r); // the sine of -0 is -0
     return {cs * t.localScale.x, sn * t.localScale.x, -sn * t.localScale.y,
             cs * t.localScale.y, t.localPosition.x,   t.localPosition.y};
 }
