@@ -427,8 +427,7 @@ void PhysicsWorld::overlapsOf(Collider& x, const std::vector<std::uint64_t>& fou
         const b2FixtureProxy* proxies = FixtureProxies::begin(*f);
         for (int32 i = 0; i < FixtureProxies::count(*f); ++i) {
             const int32 proxyId = proxies[i].proxyId;
-            b2AABB box;
-            shape->ComputeAABB(&box, xf, proxies[i].childIndex);
+            const b2AABB box = shapeBox(proxies[i], xf);
             // A solid shape pairs only with trigger areas.
             if (!f->IsSensor() && !nearStillSensor(x, proxyId, box)) {
                 continue;

@@ -397,6 +397,7 @@ void PhysicsWorld::dropFixtures(Collider& c, bool quiet) {
     if (c.fixtures_.empty()) {
         return;
     }
+    forgetSweptBoxes(c);
     stillShapesEdited(c);
     if (quiet) {
         ++quiet_;
@@ -752,6 +753,7 @@ bool PhysicsWorld::reshapeOwnBody(Collider& c, Vec3 scale) {
             [&](const auto& shape) { *static_cast<std::decay_t<decltype(shape)>*>(old) = shape; },
             shapes[i]);
     }
+    forgetSweptBoxes(c);
     // Puts every proxy's box round its new shape.
     c.ownBody_->SetTransform(toB2(p), degrees * degreesToRadians);
     c.builtScale_ = {scale.x, scale.y};
@@ -883,6 +885,25 @@ PhysicsWorld::SweptBox& PhysicsWorld::sweptBox(int32 proxyId) {
         sweptBoxes_.resize(slot + 1);
     }
     return sweptBoxes_[slot];
+}
+
+b2AABB PhysicsWorld::shapeBox(const b2FixtureProxy& proxy, const b2Transform& pose) {
+    const SweptBox& swept = sweptBox(proxy.proxyId);
+    if (sameBits(swept.pose, pose)) {
+        return swept.box;
+    }
+    b2AABB box;
+    proxy.fixture->GetShape()->ComputeAABB(&box, pose, proxy.childIndex);
+    return box;
+}
+
+void PhysicsWorld::forgetSweptBoxes(const Collider& c) {
+    for (const b2Fixture* f : c.fixtures_) {
+        const b2FixtureProxy* proxies = FixtureProxies::begin(*f);
+        for (int32 i = 0; i < FixtureProxies::count(*f); ++i) {
+            sweptBox(proxies[i].proxyId) = {};
+        }
+    }
 }
 
 bool PhysicsWorld::nearDynamicBody(const b2AABB& box) {

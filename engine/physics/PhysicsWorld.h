@@ -177,6 +177,10 @@ class PhysicsWorld : public EngineModule {
     };
     std::vector<SweptBox> sweptBoxes_;
     SweptBox& sweptBox(int32 proxyId);
+    /// The box of a proxy's shape at this pose: the one kept from its move when it stands there.
+    b2AABB shapeBox(const b2FixtureProxy& proxy, const b2Transform& pose);
+    /// A collider's shapes are made anew or changed: their kept boxes no longer hold.
+    void forgetSweptBoxes(const Collider& c);
     void writeBack();
     /// Bodies standing on a moving kinematic body move with it: its velocity is added to
     /// theirs for the step (in place of the one added the step before), so that relative to
