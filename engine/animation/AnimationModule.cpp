@@ -40,15 +40,15 @@ void AnimationModule::animate(float seconds) {
             }
             replay(*animator, pass_ - 1);
         }
-        if (const std::optional<double> sameFrameFor = animator->advanceQuietly(seconds)) {
-            putToSleep(*animator, *sameFrameFor);
-            continue;
-        }
-        if (!animator->started_) {
-            continue;
-        }
         crossed_.clear();
-        animator->advance(seconds, crossed_);
+        if (const std::optional<double> quietFor = animator->advanceQuietly(seconds, crossed_)) {
+            if (crossed_.empty()) {
+                putToSleep(*animator, *quietFor);
+                continue;
+            }
+        } else if (animator->started_) {
+            animator->advance(seconds, crossed_);
+        }
         if (crossed_.empty()) {
             continue;
         }
@@ -83,13 +83,13 @@ bool AnimationModule::due(const Animator& animator) const {
            SpriteRenderer::overwrites() != sleep.overwrites;
 }
 
-void AnimationModule::putToSleep(Animator& animator, double sameFrameFor) {
+void AnimationModule::putToSleep(Animator& animator, double quietFor) {
     Animator::Sleep& sleep = animator.sleep_;
     sleep.asleep = true;
     sleep.caughtUpTo = pass_;
     sleep.lastPass = pass_ + keptSteps - 1;
     // The clock's own sums round too.
-    sleep.frameClock = clock_ + sameFrameFor - 1e-9 * (1 + clock_);
+    sleep.frameClock = clock_ + quietFor - 1e-9 * (1 + clock_);
     sleep.overwrites = SpriteRenderer::overwrites();
 }
 

@@ -17,9 +17,9 @@ class World;
 /// crossing. An event may change parameters, play a state, swap the controller, deactivate
 /// or destroy the object; after a swap or a deactivation the rest of that animator's events
 /// of the frame are dropped (a destroyed object goes at the frame's end, like any other).
-/// A quiet animator sleeps through the passes that only move its play heads and leave its
-/// frame shown; it is caught up, with the very same sums, when its frame may change or when
-/// anyone reads or changes it.
+/// A quiet animator sleeps through the passes that only move its play heads, leave its
+/// frame shown and cross no event; it is caught up, with the very same sums, when its frame may
+/// change or when anyone reads or changes it.
 class AnimationModule : public EngineModule {
   public:
     explicit AnimationModule(World& world) : world_(world) {}
@@ -36,7 +36,7 @@ class AnimationModule : public EngineModule {
     void gather();
     /// Whether a sleeping animator's turn in this pass must visit it.
     bool due(const Animator& animator) const;
-    void putToSleep(Animator& animator, double sameFrameFor);
+    void putToSleep(Animator& animator, double quietFor);
     /// Replays the passes the animator slept through up to and with `through`.
     void replay(Animator& animator, std::uint64_t through) const;
     /// For an animator woken from outside the pass: up to the pass now running if its turn

@@ -375,9 +375,12 @@ void Animator::advanceFully(float dt, std::vector<Pending>& crossed) {
 
 void Animator::keepQuietRates() {
     const auto& layers = built_->layers();
+    quietEvents_ = false;
     for (std::size_t i = 0; i < layers_.size(); ++i) {
         Layer& rt = layers_[i];
-        rt.quietRate = rate(layers[i].states[rt.state]);
+        const AnimatorState& state = layers[i].states[rt.state];
+        rt.quietRate = rate(state);
+        quietEvents_ = quietEvents_ || !state.events.empty();
     }
 }
 
@@ -396,7 +399,7 @@ bool Animator::nothingButTimeMoves() const {
 }
 
 bool Animator::movesOnly(const Layer& rt, const AnimatorLayer& data, const AnimatorState& state) {
-    return rt.settled && rt.transitionLeft <= 0 && state.events.empty() && !state.exitTransitions &&
+    return rt.settled && rt.transitionLeft <= 0 && !state.exitTransitions &&
            !data.anyStateExitTransitions;
 }
 
@@ -471,11 +474,56 @@ void Animator::catchUp() {
     sleep_.asleep = false;
 }
 
-void Animator::moveHead(Layer& rt, double rate, float seconds) {
-    // The same sum as the full pass's, so the play head lands on the same time.
-    if (!(rate <= 0)) {
-        rt.time += seconds * rate;
+void Animator::moveHeadPast(int layer, double rate, float seconds, std::vector<Pending>& crossed) {
+    // The same sum as the full pass's and moveHeads', so the play head lands on the same time.
+    if (rate <= 0) {
+        return;
     }
+    Layer& rt = layers_[layer];
+    const double to = rt.time + seconds * rate;
+    collect(layer, rt.time, to, false, crossed);
+    rt.time = to;
+}
+
+double Animator::eventFreeFor() const {
+    double quietFor = std::numeric_limits<double>::infinity();
+    const float speed = std::max(speed_, 0.0f);
+    for (int i = 0; i < static_cast<int>(layers_.size()); ++i) {
+        const Layer& rt = layers_[i];
+        const double pace = rt.quietRate * speed;
+        if (!(pace > 0)) {
+            continue;
+        }
+        // The margins of sameFrameFor: the play head stays short of the event's time.
+        const double left = (nextEventAt(i) - rt.time) * (1 - 1e-6) - 1e-12 * (1 + rt.time);
+        quietFor = std::min(quietFor, left / pace);
+    }
+    return quietFor;
+}
+
+double Animator::nextEventAt(int layer) const {
+    const AnimatorState& state = built_->layers()[layer].states[layers_[layer].state];
+    const double time = layers_[layer].time;
+    constexpr double never = std::numeric_limits<double>::infinity();
+    if (!state.loop) {
+        for (const StateEvent& e : state.events) {
+            if (e.time >= time) {
+                return e.time; // sorted
+            }
+        }
+        return never;
+    }
+    // Of the passes around the play head's, the first event at or after it.
+    const double length = state.length;
+    const double pass = std::floor(time / length);
+    for (double p = pass - 1; p <= pass + 1; ++p) {
+        for (const StateEvent& e : state.events) {
+            if (const double x = e.time + p * length; x >= time) {
+                return x;
+            }
+        }
+    }
+    return never;
 }
 
 bool Animator::consumable(int parameter) const {
@@ -673,9 +721,9 @@ void Animator::advanceLayer(int layer, float seconds, std::vector<Pending>& cros
     Layer& rt = layers_[layer];
     const AnimatorLayer& data = built_->layers()[layer];
     const AnimatorState& state = data.states[rt.state];
-    // Most frames only move the play head: nothing to take, cross or fire.
+    // Most frames only move the play head: nothing to take, at most events to fire.
     if (movesOnly(rt, data, state)) {
-        moveHead(rt, rate(state), seconds);
+        moveHeadPast(layer, rate(state), seconds, crossed);
         return;
     }
     advanceLayerFully(layer, seconds, crossed);

@@ -93,15 +93,17 @@ class Animator : public Component {
         /// state have changed since: condition tests can wait for the next change.
         bool settled = false;
     };
-    /// A quiet animator whose shown frame stays is skipped by the module's pass until that may
-    /// change, or until anyone reads or changes it: it wakes and its play heads catch up.
+    /// A quiet animator whose shown frame stays and whose play heads reach no event is skipped by
+    /// the module's pass until that may change, or until anyone reads or changes it: it wakes and
+    /// its play heads catch up.
     struct Sleep {
         bool asleep = false;
         /// The last pass whose time the play heads have taken.
         std::uint64_t caughtUpTo = 0;
         /// The latest pass it may sleep through: the module keeps only so many step sizes.
         std::uint64_t lastPass = 0;
-        /// The module's clock of scaled seconds at which the shown frame may change.
+        /// The module's clock of scaled seconds at which the shown frame may change or a play
+        /// head may reach an event.
         double frameClock = 0;
         /// SpriteRenderer::overwrites() once its frame was shown.
         std::uint32_t overwrites = 0;
@@ -148,15 +150,21 @@ class Animator : public Component {
     // Driven by the AnimationModule.
     float scaled(float seconds) const { return seconds * std::max(speed_, 0.0f); }
     /// Moves the play heads of a quiet animator (so one started, with its pose shown) when
-    /// time passes and shows the frame due; gives sameFrameFor. None when the frame needs
-    /// advance.
-    std::optional<double> advanceQuietly(float seconds) {
+    /// time passes, collects the events they cross and shows the frame due; gives quietFor.
+    /// None when the frame needs advance.
+    std::optional<double> advanceQuietly(float seconds, std::vector<Pending>& crossed) {
         const float dt = scaled(seconds);
         if (!quiet_ || !(dt > 0) || built_ != controller_) {
             return std::nullopt;
         }
-        moveHeads(&seconds, 1);
-        return showQuietFrame();
+        if (!quietEvents_) {
+            moveHeads(&seconds, 1);
+            return showQuietFrame();
+        }
+        for (int i = 0; i < static_cast<int>(layers_.size()); ++i) {
+            moveHeadPast(i, layers_[i].quietRate, dt, crossed);
+        }
+        return std::min(showQuietFrame(), eventFreeFor());
     }
     void advance(float seconds, std::vector<Pending>& crossed) {
         advanceFully(scaled(seconds), crossed);
@@ -165,7 +173,8 @@ class Animator : public Component {
     void advanceLayer(int layer, float seconds, std::vector<Pending>& crossed);
     void advanceLayerFully(int layer, float seconds, std::vector<Pending>& crossed);
     /// Whether, until a parameter, state, weight or the pose changes, frames only move the
-    /// play heads and show the frames due: no transition, event, trigger or keyed track.
+    /// play heads, show the frames due and fire the events crossed: no transition, trigger or
+    /// keyed track.
     bool nothingButTimeMoves() const;
     static bool movesOnly(const Layer& rt, const AnimatorLayer& data, const AnimatorState& state);
     /// What quiet passes of these seconds do to the play heads.
@@ -176,7 +185,13 @@ class Animator : public Component {
     double sameFrameFor() const;
     /// Caches each layer's rate for moveHeads.
     void keepQuietRates();
-    static void moveHead(Layer& rt, double rate, float seconds);
+    /// The module's seconds (before this animator's speed) in which no play head surely
+    /// reaches an event, allowing for rounding as sameFrameFor does.
+    double eventFreeFor() const;
+    /// The first event time of the layer's state at or after its play head.
+    double nextEventAt(int layer) const;
+    /// Moves the play head on by the frame's seconds and collects the events it crosses.
+    void moveHeadPast(int layer, double rate, float seconds, std::vector<Pending>& crossed);
     const AnimatorTransition* readyTransition(int layer) const;
     const AnimatorTransition* exitCrossing(int layer, double from, double to, double& at) const;
     bool conditionsHold(const AnimatorTransition& t) const;
@@ -219,6 +234,8 @@ class Animator : public Component {
     /// Set by nothingButTimeMoves after a full advance; cleared by any parameter change and
     /// by poseChanged.
     bool quiet_ = false;
+    /// While quiet: some layer's state has events.
+    bool quietEvents_ = false;
     /// The layer whose frames show, or -1.
     int spriteLayer_ = -1;
     /// The last frame worked out, and the layer times around it that surely show it too.
