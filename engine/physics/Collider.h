@@ -104,8 +104,7 @@ class Collider : public Component {
     std::uint32_t queuedBatch_ = 0;  // the last one it was queued for
     bool stillMoves_ = false;        // off a dynamic body, and seen moving
     // The local poses of the object and its first ancestors at the last sync: while they stay,
-    // the collider has not moved.
-    // Kept as bits: an unchanged pose is told by comparing memory, and a NaN kept stays kept.
+    // the collider has not moved. Kept as bits, compared as memory; a NaN kept stays kept.
     struct PoseLink {
         const GameObject* object = nullptr;
         Vec3 position{};
