@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <optional>
 #include <variant>
 
 // The world and its bodies: set-up, layer filtering, colliders and bodies kept in step with
@@ -851,16 +850,10 @@ void PhysicsWorld::moveOwnBody(Collider& c, b2Vec2 position, float angle) {
         auto* proxies = const_cast<b2FixtureProxy*>(FixtureProxies::begin(*f));
         for (int32 i = 0; i < FixtureProxies::count(*f); ++i) {
             b2FixtureProxy& proxy = proxies[i];
-            SweptBox& swept = sweptBox(proxy.proxyId);
-            b2AABB before;
-            if (sameBits(swept.pose, from)) {
-                before = swept.box;
-            } else {
-                shape.ComputeAABB(&before, from, proxy.childIndex);
-            }
+            const b2AABB before = shapeBox(proxy, from);
             b2AABB after;
             shape.ComputeAABB(&after, to, proxy.childIndex);
-            swept = {to, after};
+            sweptBox(proxy.proxyId) = {to, after};
             proxy.aabb.Combine(before, after);
             // Box2D would take the shape out of the tree once its box lags far behind; left
             // where it is until it leaves, a box reaching well ahead is put back seldom.

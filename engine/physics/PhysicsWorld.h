@@ -175,7 +175,6 @@ class PhysicsWorld : public EngineModule {
         b2Transform pose{b2Vec2(NAN, NAN), b2Rot(0)};
         b2AABB box{};
     };
-    std::vector<SweptBox> sweptBoxes_;
     SweptBox& sweptBox(int32 proxyId);
     /// The box of a proxy's shape at this pose: the one kept from its move when it stands there.
     b2AABB shapeBox(const b2FixtureProxy& proxy, const b2Transform& pose);
@@ -319,6 +318,7 @@ class PhysicsWorld : public EngineModule {
     // No body moves, falls asleep, comes or goes while the colliders follow their objects.
     bool syncingColliders_ = false;
     std::vector<DynamicBody> dynamicBodies_;
+    std::vector<SweptBox> sweptBoxes_;
     std::size_t sleepingBodies_ = 0;
     float sleeperWidth_ = 0;
     bool dynamicBodiesKept_ = false;
