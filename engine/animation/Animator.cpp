@@ -198,10 +198,27 @@ int Animator::parameter(std::string_view name, ParameterType type, const char* u
     return index;
 }
 
+int Animator::parameter(ParameterRef& parameter, ParameterType type, const char* use) {
+    // The index stands for as long as the controller does; the handle keeps it alive.
+    if (ensureRuntime() && parameter.controller_ == built_) {
+        return parameter.index_;
+    }
+    parameter.index_ = this->parameter(parameter.name_, type, use);
+    parameter.controller_ = built_;
+    return parameter.index_;
+}
+
 void Animator::setFloat(std::string_view name, float value) {
-    if (const int i = parameter(name, ParameterType::Float, "setFloat");
-        i >= 0 && values_[i].number != value) {
-        values_[i].number = value;
+    writeFloat(parameter(name, ParameterType::Float, "setFloat"), value);
+}
+
+void Animator::setFloat(ParameterRef& parameter, float value) {
+    writeFloat(this->parameter(parameter, ParameterType::Float, "setFloat"), value);
+}
+
+void Animator::writeFloat(int index, float value) {
+    if (index >= 0 && values_[index].number != value) {
+        values_[index].number = value;
         changed();
     }
 }
@@ -225,9 +242,16 @@ int Animator::getInt(std::string_view name) {
 }
 
 void Animator::setBool(std::string_view name, bool value) {
-    if (const int i = parameter(name, ParameterType::Bool, "setBool");
-        i >= 0 && values_[i].flag != value) {
-        values_[i].flag = value;
+    writeBool(parameter(name, ParameterType::Bool, "setBool"), value);
+}
+
+void Animator::setBool(ParameterRef& parameter, bool value) {
+    writeBool(this->parameter(parameter, ParameterType::Bool, "setBool"), value);
+}
+
+void Animator::writeBool(int index, bool value) {
+    if (index >= 0 && values_[index].flag != value) {
+        values_[index].flag = value;
         changed();
     }
 }

@@ -45,6 +45,21 @@ class Animator : public Component {
     void resetTrigger(std::string_view name);
     bool hasParameter(std::string_view name) const;
 
+    /// A parameter name looked up once for each controller it meets, for code that sets it
+    /// every step: the same as setting it by name, without the look-up.
+    class ParameterRef {
+      public:
+        explicit ParameterRef(std::string name) : name_(std::move(name)) {}
+
+      private:
+        friend class Animator;
+        std::string name_;
+        Asset<AnimatorController> controller_;
+        int index_ = -1;
+    };
+    void setFloat(ParameterRef& parameter, float value);
+    void setBool(ParameterRef& parameter, bool value);
+
     // Layers. Layer 0 is the base; a bad layer index logs once and reads as empty.
     int layerCount() const;
     /// The state the layer runs; during a transition, the state it is going to (whose frames
@@ -140,6 +155,9 @@ class Animator : public Component {
     void announceActivity();
     void resetLayers();
     int parameter(std::string_view name, ParameterType type, const char* use);
+    int parameter(ParameterRef& parameter, ParameterType type, const char* use);
+    void writeFloat(int index, float value);
+    void writeBool(int index, bool value);
     /// The state, a weight or the layers were set: the next advance shows the pose.
     void poseChanged();
     void changed();

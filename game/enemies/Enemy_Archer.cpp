@@ -49,7 +49,7 @@ void Enemy_Archer::fixedUpdate() {
     }
     Move();
     if (anim) {
-        speedParameter.setFloat(*anim, std::abs(speed));
+        anim->setFloat(speedParameter, std::abs(speed));
     }
     if (detectionback && heroOnSegment(position(), detectionback->transform().position().xy()) &&
         anim) {

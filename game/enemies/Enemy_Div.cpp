@@ -69,7 +69,7 @@ void Enemy_Div::fixedUpdate() {
         return;
     }
     if (anim) {
-        speedParameter.setFloat(*anim, std::abs(speed));
+        anim->setFloat(speedParameter, std::abs(speed));
     }
     const bool inReach = heroBetween(AttackStart, AttackEnd);
     isplayerbehind = heroBetween(DetectionStart, DetectionEnd);

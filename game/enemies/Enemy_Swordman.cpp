@@ -43,7 +43,7 @@ void Enemy_Swordman::fixedUpdate() {
         return;
     }
     if (anim) {
-        speedParameter.setFloat(*anim, std::abs(speed));
+        anim->setFloat(speedParameter, std::abs(speed));
     }
     Move();
     if (heroInReach() != nullptr && anim) {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/animation/Animator.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Math.h"
 #include "engine/core/SelfCheck.h"
-#include "game/OwnedParameter.h"
 #include "game/enemies/Enemy_Class.h"
 
 #include <vector>
@@ -74,7 +74,7 @@ class PatrolEnemy : public Enemy_Class, public SelfCheck {
 
     Ref<Animator> anim;
     /// The walking speed the animator blends by.
-    OwnedParameter speedParameter{"Speed"};
+    Animator::ParameterRef speedParameter{"Speed"};
     std::vector<Ref<BoxCollider>> boxes;
     Ref<RigidBody> rigid;
     float speed = 0;

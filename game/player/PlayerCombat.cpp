@@ -111,8 +111,6 @@ void PlayerController::ChangeCharacter() {
     playClips({transitionsound});
     if (anim) {
         anim->setController(swordsmanActive() ? archermanAnimator : swordsmanAnimator);
-        horizontalParameter.forget();
-        groundedParameter.forget();
     }
     ChangeTheButtonOfAttack();
     ModifyHealthSlider();

@@ -104,7 +104,7 @@ void PlayerController::fixedUpdate() {
         Move(horizontal_axis);
     }
     if (anim) {
-        horizontalParameter.setFloat(*anim, std::abs(horizontal_axis));
+        anim->setFloat(horizontalParameter, std::abs(horizontal_axis));
     }
     keyboardAndGamepad();
     if (Input* input = world().module<Input>()) {
@@ -122,7 +122,7 @@ void PlayerController::groundTest() {
         groundCheck ? groundCheck->transform().position().xy() : transform().position().xy();
     isGrounded = Physics::overlapCircle(world(), centre, groundRadius, whatIsGround) != nullptr;
     if (anim) {
-        groundedParameter.setBool(*anim, isGrounded);
+        anim->setBool(groundedParameter, isGrounded);
     }
 }
 
@@ -165,7 +165,7 @@ void PlayerController::Move(float horizontal) {
     }
     if (isGrounded) {
         if (anim) {
-            horizontalParameter.setFloat(*anim, std::abs(horizontal));
+            anim->setFloat(horizontalParameter, std::abs(horizontal));
         }
         rigid->setVelocity({Speed * horizontal, 0});
     } else {

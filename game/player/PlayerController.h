@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "game/OwnedParameter.h"
 
 #include <cstdint>
 #include <vector>
@@ -129,8 +129,8 @@ class PlayerController : public Component {
 
     Keys keys_;
     Ref<Animator> anim;
-    OwnedParameter horizontalParameter{"Horizontal"};
-    OwnedParameter groundedParameter{"isGrounded"};
+    Animator::ParameterRef horizontalParameter{"Horizontal"};
+    Animator::ParameterRef groundedParameter{"isGrounded"};
     Ref<RigidBody> rigid;
     Ref<AudioSource> audiosource;
     float groundRadius = 0.45f;

@@ -1,5 +1,3 @@
-#include "game/OwnedParameter.h"
-
 #include "tests/engine/animation/AnimationFixture.h"
 
 namespace bb::test {
@@ -13,9 +11,9 @@ std::string controllerWith(const std::string& parameters) {
 
 } // namespace
 
-// A swap to a controller without the parameters and back leaves the animator at the defaults,
-// while a skipped write would leave the owner believing its value is still there.
-TEST_F(AnimationTest, OwnedParameterWritesAgainAfterTheControllerIsRebuilt) {
+// A swap to a controller with other parameters and back leaves the animator at the defaults:
+// a parameter looked up once still writes there, to the right place in each controller.
+TEST_F(AnimationTest, AParameterLookedUpOnceWritesAgainAfterTheControllerIsRebuilt) {
     const std::string walking =
         R"([{"name": "Speed", "type": "float"}, {"name": "Grounded", "type": "bool"}])";
     data.write("animators/other.json", controllerWith(R"([{"name": "Speed", "type": "int"},
@@ -35,29 +33,35 @@ TEST_F(AnimationTest, OwnedParameterWritesAgainAfterTheControllerIsRebuilt) {
     struct Case {
         const char* name;
         Asset<AnimatorController> back;
-        bool forget;
     };
-    for (const Case& c : {Case{"another controller", walkingCopy, false},
-                          Case{"the same controller after forget", first, true}}) {
+    for (const Case& c :
+         {Case{"another controller", walkingCopy}, Case{"the same controller", first}}) {
         a.setController(first);
-        OwnedParameter speed("Speed");
-        OwnedParameter grounded("Grounded");
-        speed.setFloat(a, 1);
-        grounded.setBool(a, true);
+        Animator::ParameterRef speed("Speed");
+        Animator::ParameterRef grounded("Grounded");
+        a.setFloat(speed, 1);
+        a.setBool(grounded, true);
         a.setController(other);
+        a.setFloat(speed, 2); // an int there: ignored, as by name
         a.setController(c.back);
         ASSERT_FLOAT_EQ(a.getFloat("Speed"), 0) << c.name << ": the rebuild took the default";
-        if (c.forget) {
-            speed.forget();
-            grounded.forget();
-        }
-        speed.setFloat(a, 1);
-        grounded.setBool(a, true);
+        a.setFloat(speed, 1);
+        a.setBool(grounded, true);
         EXPECT_FLOAT_EQ(a.getFloat("Speed"), 1) << c.name;
         EXPECT_TRUE(a.getBool("Grounded")) << c.name;
-        speed.setFloat(a, 0.5f);
+        a.setFloat(speed, 0.5f);
         EXPECT_FLOAT_EQ(a.getFloat("Speed"), 0.5f) << c.name << ": a new value";
     }
+    // Where the parameter stands elsewhere in another controller, it is written there.
+    data.write("animators/reordered.json",
+               controllerWith(
+                   R"([{"name": "Extra", "type": "float"}, {"name": "Speed", "type": "float"}])"));
+    Animator::ParameterRef speed("Speed");
+    a.setFloat(speed, 1);
+    a.setController(load("animators/reordered.json"));
+    a.setFloat(speed, 3);
+    EXPECT_FLOAT_EQ(a.getFloat("Speed"), 3);
+    EXPECT_FLOAT_EQ(a.getFloat("Extra"), 0);
 }
 
 } // namespace bb::test
