@@ -148,7 +148,10 @@ class Scripted : public Component {
   public:
     float x = 0;
     void fixedUpdate() override { x += 0.01f; }
-    void update() override { transform().localPosition.x = x; }
+    void update() override {
+        transform().setLocalPosition(
+            {x, transform().localPosition().y, transform().localPosition().z});
+    }
 };
 
 // One frame with one physics step of 10,000 objects that each hold two components without a
@@ -173,7 +176,8 @@ void HooklessFrame(benchmark::State& state, bool engine) {
     }
     for (int i = 0; i < 10000; ++i) {
         GameObject& o = world.createObject("Block");
-        o.transform().localPosition = {static_cast<float>(i % 100), static_cast<float>(i / 100), 0};
+        o.transform().setLocalPosition(
+            {static_cast<float>(i % 100), static_cast<float>(i / 100), 0});
         if (engine) {
             o.addComponent<SpriteRenderer>()->setSprite(sprite);
             o.addComponent<BoxCollider>();

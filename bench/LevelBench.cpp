@@ -146,7 +146,7 @@ void HundredEnemiesFrame(benchmark::State& state) {
         auto* enemy = object->getComponent<PatrolEnemy>();
         for (float end : {x - 1.5f, x + 1.5f}) {
             GameObject& point = world->createObject("Waypoint");
-            point.transform().localPosition = {end, 3, 0};
+            point.transform().setLocalPosition({end, 3, 0});
             enemy->points.emplace_back(&point);
         }
     }

@@ -56,7 +56,7 @@ void DrawPreparation(benchmark::State& state, bool withHook) {
             o.setParent(parent);
             o.transform().setPosition(at);
         } else {
-            o.transform().localPosition = at;
+            o.transform().setLocalPosition(at);
             parent = &o;
         }
         auto* r = o.addComponent<SpriteRenderer>();

@@ -35,7 +35,7 @@ Json heroReport(PlayerController& hero) {
         velocity = body->velocity();
     }
     return {{"position", vec3(t.position())},
-            {"scale", vec3(t.localScale)},
+            {"scale", vec3(t.localScale())},
             {"velocity", Json::array({velocity.x, velocity.y})},
             {"isGrounded", hero.grounded()},
             {"SwordmanHealth", hero.SwordmanHealth},

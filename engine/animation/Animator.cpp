@@ -46,6 +46,11 @@ float blend(float from, float to, float weight) {
     return weight >= 1 ? to : from + (to - from) * weight;
 }
 
+// A keyed position or scale moves x and y; z stays.
+Vec3 blendXY(Vec3 from, const KeyValue& to, float weight) {
+    return {blend(from.x, to[0], weight), blend(from.y, to[1], weight), from.z};
+}
+
 struct TimeSpan {
     double from;
     double until;
@@ -938,12 +943,10 @@ void Animator::applyTrack(const PropertyTrack& track, double localTime, float we
     Transform& tf = object->transform();
     switch (track.property) {
     case AnimatedProperty::Position:
-        tf.localPosition.x = blend(tf.localPosition.x, v[0], weight);
-        tf.localPosition.y = blend(tf.localPosition.y, v[1], weight);
+        tf.setLocalPosition(blendXY(tf.localPosition(), v, weight));
         break;
     case AnimatedProperty::Scale:
-        tf.localScale.x = blend(tf.localScale.x, v[0], weight);
-        tf.localScale.y = blend(tf.localScale.y, v[1], weight);
+        tf.setLocalScale(blendXY(tf.localScale(), v, weight));
         break;
     case AnimatedProperty::Color:
     case AnimatedProperty::Alpha:

@@ -214,14 +214,14 @@ class Builder {
         }
         Transform& t = object.transform();
         if (entry.position) {
-            t.localPosition = {entry.position->x, entry.position->y,
-                               entry.z.value_or(t.localPosition.z)};
+            t.setLocalPosition(
+                {entry.position->x, entry.position->y, entry.z.value_or(t.localPosition().z)});
         }
         if (entry.rotation) {
-            t.localRotation = *entry.rotation;
+            t.setLocalRotation(*entry.rotation);
         }
         if (entry.scale) {
-            t.localScale = *entry.scale;
+            t.setLocalScale(*entry.scale);
         }
         if (entry.active) {
             object.setActive(*entry.active);

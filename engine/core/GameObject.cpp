@@ -31,11 +31,12 @@ struct Affine {
 
 Affine localMatrix(const Transform& t) {
     // Most objects are not turned: the same numbers without the sine and cosine.
-    const float r = t.localRotation * degreesToRadians;
+    const float r = t.localRotation() * degreesToRadians;
     const float cs = r == 0 ? 1.0f : std::cos(r);
     const float sn = r == 0 ? r : std::sin(r); // the sine of -0 is -0
-    return {cs * t.localScale.x, sn * t.localScale.x, -sn * t.localScale.y,
-            cs * t.localScale.y, t.localPosition.x,   t.localPosition.y};
+    const Vec3& s = t.localScale();
+    const Vec3& p = t.localPosition();
+    return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, p.x, p.y};
 }
 
 Affine worldMatrix(const GameObject& o) {
@@ -53,39 +54,39 @@ Affine parentMatrix(const GameObject& o) {
 float parentZ(const GameObject& o) {
     float z = 0;
     for (GameObject* p = o.parent(); p != nullptr; p = p->parent()) {
-        z += p->transform().localPosition.z;
+        z += p->transform().localPosition().z;
     }
     return z;
 }
 } // namespace
 
 Vec3 Transform::position() const {
-    const Vec2 p = parentMatrix(*owner_).apply(localPosition.xy());
-    return {p.x, p.y, localPosition.z + parentZ(*owner_)};
+    const Vec2 p = parentMatrix(*owner_).apply(localPosition_.xy());
+    return {p.x, p.y, localPosition_.z + parentZ(*owner_)};
 }
 
 void Transform::setPosition(Vec3 world) {
     const Vec2 p = parentMatrix(*owner_).inverseApply(world.xy());
-    localPosition = {p.x, p.y, world.z - parentZ(*owner_)};
+    setLocalPosition({p.x, p.y, world.z - parentZ(*owner_)});
 }
 
 float Transform::rotation() const {
-    float r = localRotation;
+    float r = localRotation_;
     for (GameObject* p = owner_->parent(); p != nullptr; p = p->parent()) {
-        r += p->transform().localRotation;
+        r += p->transform().localRotation_;
     }
     return r;
 }
 
 void Transform::setRotation(float worldDegrees) {
-    localRotation = worldDegrees - (rotation() - localRotation);
+    setLocalRotation(worldDegrees - (rotation() - localRotation_));
 }
 
 Vec3 Transform::lossyScale() const {
-    Vec3 s = localScale;
+    Vec3 s = localScale_;
     for (GameObject* p = owner_->parent(); p != nullptr; p = p->parent()) {
-        s = {s.x * p->transform().localScale.x, s.y * p->transform().localScale.y,
-             s.z * p->transform().localScale.z};
+        const Vec3& up = p->transform().localScale_;
+        s = {s.x * up.x, s.y * up.y, s.z * up.z};
     }
     return s;
 }
@@ -95,6 +96,14 @@ Vec2 Transform::transformPoint(Vec2 local) const {
 }
 Vec2 Transform::inverseTransformPoint(Vec2 world) const {
     return worldMatrix(*owner_).inverseApply(world);
+}
+
+namespace {
+std::atomic<std::uint64_t> poseStamps{0};
+} // namespace
+
+std::uint64_t Transform::newPoseStamp() {
+    return poseStamps.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 GameObject::GameObject(World& world, std::string name)

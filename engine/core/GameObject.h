@@ -4,6 +4,8 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -17,9 +19,19 @@ class GameObject;
 /// through the parents.
 class Transform {
   public:
-    Vec3 localPosition{};
-    float localRotation = 0;
-    Vec3 localScale{1, 1, 1};
+    Transform() = default;
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    const Vec3& localPosition() const { return localPosition_; }
+    float localRotation() const { return localRotation_; }
+    const Vec3& localScale() const { return localScale_; }
+    void setLocalPosition(Vec3 local) { write(localPosition_, local); }
+    void setLocalRotation(float localDegrees) { write(localRotation_, localDegrees); }
+    void setLocalScale(Vec3 local) { write(localScale_, local); }
+    /// Taken anew, from one counter for all transforms, by every write that changes a stored
+    /// bit: while it stays, the local pose has not changed.
+    std::uint64_t poseStamp() const { return poseStamp_; }
 
     Vec3 position() const;
     void setPosition(Vec3 world);
@@ -34,6 +46,19 @@ class Transform {
 
   private:
     friend class GameObject;
+    static std::uint64_t newPoseStamp();
+    // Compared as memory: -0 after 0 is a change, the same NaN written again is not.
+    template <class T> void write(T& field, const T& value) {
+        if (std::memcmp(&field, &value, sizeof(T)) != 0) {
+            field = value;
+            poseStamp_ = newPoseStamp();
+        }
+    }
+
+    Vec3 localPosition_{};
+    float localRotation_ = 0;
+    Vec3 localScale_{1, 1, 1};
+    std::uint64_t poseStamp_ = newPoseStamp();
     GameObject* owner_ = nullptr;
 };
 

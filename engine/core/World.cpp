@@ -424,8 +424,8 @@ Ref<GameObject> World::instantiate(const TemplateRef& templ, Vec3 position) {
     GameObject* root = nullptr;
     try {
         root = blueprint->build(*this, nullptr).front();
-        root->transform().localPosition = position;
-        root->transform().localRotation = 0;
+        root->transform().setLocalPosition(position);
+        root->transform().setLocalRotation(0);
     } catch (const DataError& e) {
         Log::line(std::string("instantiate: ") + e.what());
         endLoad(false);

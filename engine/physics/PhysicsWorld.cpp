@@ -271,8 +271,8 @@ void PhysicsWorld::bodyEnabled(RigidBody& rb) {
     rb.pendingImpulse_ = rb.pendingForce_ = {};
     rb.previous_ = rb.current_ = p;
     rb.previousRotation_ = rb.currentRotation_ = degrees;
-    rb.writtenPosition_ = t.localPosition;
-    rb.writtenRotation_ = t.localRotation;
+    rb.writtenPosition_ = t.localPosition();
+    rb.writtenRotation_ = t.localRotation();
     // Colliders here and below may now belong to this body.
     markSubtree(rb.gameObject());
 }
@@ -621,13 +621,13 @@ bool PhysicsWorld::anythingFast(float seconds) const {
 
 void PhysicsWorld::syncBody(RigidBody& rb, float seconds) {
     Transform& t = rb.transform();
-    if (t.localPosition.x == rb.writtenPosition_.x && t.localPosition.y == rb.writtenPosition_.y &&
-        t.localRotation == rb.writtenRotation_) {
+    if (t.localPosition().x == rb.writtenPosition_.x &&
+        t.localPosition().y == rb.writtenPosition_.y && t.localRotation() == rb.writtenRotation_) {
         return;
     }
     // Code moved the object since the last step.
-    rb.writtenPosition_ = t.localPosition;
-    rb.writtenRotation_ = t.localRotation;
+    rb.writtenPosition_ = t.localPosition();
+    rb.writtenRotation_ = t.localRotation();
     const Vec2 p = t.position().xy();
     const float degrees = t.rotation();
     const float angle = degrees * degreesToRadians;
@@ -639,8 +639,8 @@ void PhysicsWorld::syncBody(RigidBody& rb, float seconds) {
         const b2Vec2 at = body->GetPosition();
         t.setPosition({at.x, at.y, t.position().z});
         t.setRotation(body->GetAngle() / degreesToRadians);
-        rb.writtenPosition_ = t.localPosition;
-        rb.writtenRotation_ = t.localRotation;
+        rb.writtenPosition_ = t.localPosition();
+        rb.writtenRotation_ = t.localRotation();
         return;
     }
     const bool kinematic = body->GetType() == b2_kinematicBody;
@@ -687,10 +687,10 @@ bool PhysicsWorld::samePose(Collider& c) {
             continue;
         }
         const Transform& t = o->transform();
-        if (link.object != o || !sameBits(link.position, t.localPosition) ||
-            !sameBits(link.rotation, t.localRotation) || !sameBits(link.scale, t.localScale)) {
+        if (link.object != o || !sameBits(link.position, t.localPosition()) ||
+            !sameBits(link.rotation, t.localRotation()) || !sameBits(link.scale, t.localScale())) {
             same = false;
-            link = {o, t.localPosition, t.localRotation, t.localScale};
+            link = {o, t.localPosition(), t.localRotation(), t.localScale()};
         }
         o = o->parent();
     }
@@ -976,15 +976,14 @@ void PhysicsWorld::writeBack() {
         rb->currentRotation_ = degrees;
         Transform& t = rb->transform();
         if (rb->gameObject().parent() == nullptr) {
-            t.localPosition.x = p.x;
-            t.localPosition.y = p.y;
-            t.localRotation = degrees;
+            t.setLocalPosition({p.x, p.y, t.localPosition().z});
+            t.setLocalRotation(degrees);
         } else {
             t.setPosition({p.x, p.y, t.position().z});
             t.setRotation(degrees);
         }
-        rb->writtenPosition_ = t.localPosition;
-        rb->writtenRotation_ = t.localRotation;
+        rb->writtenPosition_ = t.localPosition();
+        rb->writtenRotation_ = t.localRotation();
         if (body->GetType() == b2_kinematicBody) {
             for (Collider* c : rb->attached_) {
                 queueCheck(*c);

@@ -10,8 +10,7 @@
 namespace bb {
 
 void ExplosionForce::explode(Vec2 at) {
-    transform().localPosition.x = at.x;
-    transform().localPosition.y = at.y;
+    transform().setLocalPosition({at.x, at.y, transform().localPosition().z});
     explodeHere();
 }
 

@@ -84,7 +84,7 @@ GameObject* ShatterEffect::shatter() {
 
     World& scene = world();
     GameObject& holder = scene.createObject(self.name() + " fragments");
-    holder.transform().localPosition = origin;
+    holder.transform().setLocalPosition(origin);
     holder.setLayer(self.layer());
     auto* group = holder.addComponent<FragmentGroup>();
     group->setLook(renderer->sprite(), renderer->color(), renderer->sortingLayer(),

@@ -15,13 +15,13 @@ UiSpace UiRect::place(const UiSpace& parent) const {
     const Vec2 aMax{parent.min.x + anchorMax.x * span.x, parent.min.y + anchorMax.y * span.y};
     const Vec2 size = aMax - aMin + sizeDelta;
     const Transform& t = transform();
-    const Vec2 at{aMin.x + (aMax.x - aMin.x) * pivot.x + anchoredPosition.x + t.localPosition.x,
-                  aMin.y + (aMax.y - aMin.y) * pivot.y + anchoredPosition.y + t.localPosition.y};
+    const Vec2 at{aMin.x + (aMax.x - aMin.x) * pivot.x + anchoredPosition.x + t.localPosition().x,
+                  aMin.y + (aMax.y - aMin.y) * pivot.y + anchoredPosition.y + t.localPosition().y};
     UiSpace out;
     out.min = {at.x - size.x * pivot.x, at.y - size.y * pivot.y};
     out.max = out.min + size;
     // The transform's scale works around the pivot, for this object and everything below.
-    const Vec2 k{t.localScale.x, t.localScale.y};
+    const Vec2 k{t.localScale().x, t.localScale().y};
     out.scale = {parent.scale.x * k.x, parent.scale.y * k.y};
     out.offset = {parent.offset.x + parent.scale.x * (at.x - k.x * at.x),
                   parent.offset.y + parent.scale.y * (at.y - k.y * at.y)};

@@ -28,7 +28,7 @@ void addBossReport(Runner& runner) {
         auto* hero = world.findObjectOfType<PlayerController>();
         auto* finish = world.findObjectOfType<FinishLevelScript>();
         line["boss"] = {{"position", drawnAt(boss->gameObject(), world)},
-                        {"scaleX", boss->transform().localScale.x},
+                        {"scaleX", boss->transform().localScale().x},
                         {"health", boss->health},
                         {"isdead", boss->death_state()},
                         {"HealthSlider", bar != nullptr ? Json(bar->value()) : Json(nullptr)},

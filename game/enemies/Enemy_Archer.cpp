@@ -70,7 +70,7 @@ void Enemy_Archer::ArrowThrow() {
         return; // the release frame of a shot cut short by death
     }
     MakeSound_Arrow();
-    const TemplateRef& arrow = transform().localScale.x > 0 ? LeftArrow : RightArrow;
+    const TemplateRef& arrow = transform().localScale().x > 0 ? LeftArrow : RightArrow;
     if (guntip) {
         world().instantiate(arrow, guntip->transform().position());
     }

@@ -114,7 +114,9 @@ void PatrolEnemy::ChangeDirection() {
 }
 
 void PatrolEnemy::Flip() {
-    transform().localScale.x = -transform().localScale.x;
+    Vec3 turned = transform().localScale();
+    turned.x = -turned.x;
+    transform().setLocalScale(turned);
 }
 
 void PatrolEnemy::Damage(float damage) {

@@ -48,7 +48,9 @@ void MovingPlatform::update() {
     t.setPosition(to);
     const int count = static_cast<int>(points.size());
     pointSelection = pointSelection + 1 >= count ? 0 : pointSelection + 1;
-    t.localScale.x = -t.localScale.x;
+    Vec3 turned = t.localScale();
+    turned.x = -turned.x;
+    t.setLocalScale(turned);
     currentPoint = points[static_cast<std::size_t>(pointSelection)];
 }
 

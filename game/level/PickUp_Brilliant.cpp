@@ -41,9 +41,9 @@ void PickUp_Brilliant::onStart() {
         spriterend->setSprite(sprites[static_cast<std::size_t>(index)]);
     }
     const float size = random.range(0.8f, 1.2f);
-    transform().localScale = {size, size, 1};
+    transform().setLocalScale({size, size, 1});
     scatter(rigid.get());
-    transform().localRotation = random.range(0.0f, 360.0f);
+    transform().setLocalRotation(random.range(0.0f, 360.0f));
 }
 
 void PickUp_Brilliant::onTriggerEnter(Collider& other) {

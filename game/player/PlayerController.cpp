@@ -169,7 +169,7 @@ void PlayerController::Move(float horizontal) {
         }
         rigid->setVelocity({Speed * horizontal, 0});
     } else {
-        const float sx = transform().localScale.x;
+        const float sx = transform().localScale().x;
         float fx;
         if (horizontal > 0.1f && sx > 0) {
             fx = Speed * 0.5f * powerOfJumpMovement;
@@ -187,7 +187,9 @@ void PlayerController::Move(float horizontal) {
 
 void PlayerController::Flip(float horizontal) {
     flipped = !flipped;
-    transform().localScale.x = horizontal > 0 ? baseScaleX : -baseScaleX;
+    Vec3 facing = transform().localScale();
+    facing.x = horizontal > 0 ? baseScaleX : -baseScaleX;
+    transform().setLocalScale(facing);
 }
 
 void PlayerController::Jump() {

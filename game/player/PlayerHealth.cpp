@@ -43,7 +43,7 @@ void PlayerController::DamageAnimation() {
     }
     playClips(DamageMoans);
     if (rigid) {
-        rigid->addForce({transform().localScale.x > 0 ? -100.0f : 100.0f, 170});
+        rigid->addForce({transform().localScale().x > 0 ? -100.0f : 100.0f, 170});
     }
     if (anim) {
         anim->setTrigger("Jump");
@@ -92,8 +92,8 @@ void PlayerController::LoadPlayerPosition() {
     };
     transform().setPosition(
         {read(SaveKeys::PlayerPosX), read(SaveKeys::PlayerPosY) + 3, read(SaveKeys::PlayerPosZ)});
-    transform().localScale = {read(SaveKeys::PlayerScaleX), read(SaveKeys::PlayerScaleY),
-                              read(SaveKeys::PlayerScaleZ)};
+    transform().setLocalScale(
+        {read(SaveKeys::PlayerScaleX), read(SaveKeys::PlayerScaleY), read(SaveKeys::PlayerScaleZ)});
     // Turns the hero to face right whatever the loaded scale said.
     Move(-1);
     Move(1);
@@ -111,7 +111,7 @@ void PlayerController::SavePlayerPosition() {
         return;
     }
     const Vec3 p = transform().position();
-    const Vec3 s = transform().localScale;
+    const Vec3 s = transform().localScale();
     prefs->setFloat(SaveKeys::PlayerPosX, p.x);
     prefs->setFloat(SaveKeys::PlayerPosY, p.y + 3);
     prefs->setFloat(SaveKeys::PlayerPosZ, p.z);

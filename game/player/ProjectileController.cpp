@@ -15,8 +15,8 @@ void ProjectileController::onCreate() {
     myRB = gameObject().getComponent<RigidBody>();
     player = world().findObjectOfType<PlayerController>();
     float d = 1;
-    if (player && player->transform().localScale.x < 0) {
-        transform().localRotation += 180;
+    if (player && player->transform().localScale().x < 0) {
+        transform().setLocalRotation(transform().localRotation() + 180);
         d = -1;
     }
     launchArrow(*this, myRB.get(), d, rocketSpeed, aliveTime);

@@ -54,7 +54,7 @@ TEST(BossArena, TheHeroKillsTheBossWhoseZonesHurtOnlyWhileLiveAndTheLevelEndsFou
             }
             const float heroX = hero->transform().position().x;
             const float bossX = boss->transform().position().x;
-            const bool right = boss->transform().localScale.x > 0;
+            const bool right = boss->transform().localScale().x > 0;
             if (facedRight && *facedRight != right && !turnedToTheHero && !boss->death_state()) {
                 // The first turn: the hero was behind it, well short of its far waypoint.
                 turnedToTheHero = (heroX > bossX) == right && bossX < 60;

@@ -56,7 +56,7 @@ TEST(LevelOne, TheShowStrikesSwitchesShootsPausesResumesAndRevivesAfterAFall) {
         if (dead && !revived && !hero->death_state()) {
             revived = now;
             revivedAt = hero->transform().position();
-            revivedFacing = hero->transform().localScale.x;
+            revivedFacing = hero->transform().localScale().x;
         }
     }
 

@@ -21,7 +21,7 @@ struct LevelOne {
         hero = game.world.findObjectOfType<PlayerController>();
     }
     void putHero(float x, float y) {
-        hero->transform().localPosition = {x, y, hero->transform().localPosition.z};
+        hero->transform().setLocalPosition({x, y, hero->transform().localPosition().z});
         game.frames(30);
     }
     /// Walks (1 right, -1 left, 0 stands) for the frames, or until `until` holds.

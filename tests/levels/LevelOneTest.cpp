@@ -15,7 +15,7 @@ TEST(LevelOne, WalkRightJumpTheFirstGapAndWalkBack) {
     game.frames(1);
     auto* hero = game.world.findObjectOfType<PlayerController>();
     ASSERT_NE(hero, nullptr);
-    EXPECT_FLOAT_EQ(hero->transform().localScale.x, PlayerController::baseScaleX)
+    EXPECT_FLOAT_EQ(hero->transform().localScale().x, PlayerController::baseScaleX)
         << "starts facing right";
     game.frames(239);
     const Vec3 across = hero->transform().position();
@@ -26,7 +26,7 @@ TEST(LevelOne, WalkRightJumpTheFirstGapAndWalkBack) {
     EXPECT_LT(back.x, across.x + 8);
     EXPECT_GT(back.x, 25);
     EXPECT_TRUE(hero->grounded());
-    EXPECT_LT(hero->transform().localScale.x, 0) << "facing left after walking back";
+    EXPECT_LT(hero->transform().localScale().x, 0) << "facing left after walking back";
 }
 
 TEST(LevelOne, TheCameraNeverShowsPastTheMapsSidesOrBottom) {

@@ -32,8 +32,8 @@ LevelManager* button(World& world, int level) {
 }
 
 // The whole road, by keyboard only: menu, level selection, story, level 1 to its finish, the
-// panel, the next level and its pause panel's exit, back to the menu with the new unlock and stars. The walk
-// from the start is long, so the hero is placed a few steps before the finish.
+// panel, the next level and its pause panel's exit, back to the menu with the new unlock and stars.
+// The walk from the start is long, so the hero is placed a few steps before the finish.
 TEST(MenuLoop, FromTheMenuThroughLevelOneAndBackWithTheProgress) {
     SaveSystem::ResetProgress();
     GameManager::num = 0; // a new run: the opening plays first
@@ -51,7 +51,7 @@ TEST(MenuLoop, FromTheMenuThroughLevelOneAndBackWithTheProgress) {
     ASSERT_EQ(game.world.activeSceneIndex(), 1);
     auto* hero = game.world.findObjectOfType<PlayerController>();
     ASSERT_NE(hero, nullptr);
-    hero->transform().localPosition = {150, 4.5f, 0};
+    hero->transform().setLocalPosition({150, 4.5f, 0});
     // Coins taken on the way, as a player would have, but two left behind.
     std::vector<GameObject*> coins = game.world.findWithTag("Coin");
     ASSERT_GE(coins.size(), 10u);

@@ -78,7 +78,7 @@ TEST(MusicShow, MenuThemeCrossFadeToLevelOneFinishSilenceAndBackInTheMenu) {
     run(60 * 8 + 30);
     ASSERT_EQ(game.world.activeSceneIndex(), 1);
     // Placed near the finish, as the menu loop test does; the music does not mind.
-    game.world.findObjectOfType<PlayerController>()->transform().localPosition = {150, 4.5f, 0};
+    game.world.findObjectOfType<PlayerController>()->transform().setLocalPosition({150, 4.5f, 0});
     run(60 * 6 + 60 + 150);
     ASSERT_EQ(game.world.activeSceneIndex(), 0) << "back in the menu";
 

@@ -24,7 +24,7 @@ struct EnemyField {
         auto* enemy = object->getComponent<PatrolEnemy>();
         for (float at : waypoints) {
             GameObject& point = game.world.createObject("Waypoint");
-            point.transform().localPosition = {at, 0, 0};
+            point.transform().setLocalPosition({at, 0, 0});
             enemy->points.emplace_back(&point);
         }
         enemy->pointSelection = selection;

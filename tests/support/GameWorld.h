@@ -53,7 +53,7 @@ class GameWorld {
     GameObject& ground(float x0, float x1, float top) {
         GameObject& g = world.createObject("Ground");
         g.setLayer(world.data().layers().index("Ground"));
-        g.transform().localPosition = {(x0 + x1) / 2, top - 1, 0};
+        g.transform().setLocalPosition({(x0 + x1) / 2, top - 1, 0});
         g.addComponent<BoxCollider>()->setSize({x1 - x0, 2});
         return g;
     }

@@ -246,7 +246,7 @@ Sight LevelPlay::look() const {
         }
         s.grounded = hero->grounded();
         s.dead = hero->death_state();
-        s.facingRight = hero->transform().localScale.x > 0;
+        s.facingRight = hero->transform().localScale().x > 0;
         s.swordsman = hero->swordsmanActive();
         s.score = PlayerController::score;
         s.swordsmanHealth = hero->SwordmanHealth;

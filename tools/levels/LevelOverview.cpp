@@ -165,7 +165,7 @@ void showWholeMap(World& world, const LevelBounds& bounds) {
     }
     GameObject& eye = world.createObject("OverviewCamera");
     const Vec2 centre = (bounds.min + bounds.max) * 0.5f;
-    eye.transform().localPosition = {centre.x, centre.y, 0};
+    eye.transform().setLocalPosition({centre.x, centre.y, 0});
     eye.addComponent<Camera>()->setSize((bounds.max.y - bounds.min.y) / 2);
 }
 

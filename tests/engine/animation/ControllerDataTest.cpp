@@ -99,7 +99,7 @@ TEST_F(AnimationTest, KeyedTrackWithNoTargetIsLoggedOnceAndTheOthersApply) {
         std::vector<std::string> parts = row.log;
         parts.push_back("animators/test.json");
         EXPECT_EQ(logLines(parts), 1);
-        EXPECT_EQ(world->find("Thing")->transform().localPosition.x, 2);
+        EXPECT_EQ(world->find("Thing")->transform().localPosition().x, 2);
     }
 }
 

@@ -52,8 +52,8 @@ TEST_F(AnimationTest, KeyedPropertiesFollowTheClipTime) {
         spawn(keyed, children);
         frame(row.at);
         GameObject& thing = *world->find("Thing");
-        EXPECT_EQ(thing.transform().localPosition.xy(), row.position);
-        EXPECT_EQ(thing.transform().localScale.xy(), row.scale);
+        EXPECT_EQ(thing.transform().localPosition().xy(), row.position);
+        EXPECT_EQ(thing.transform().localScale().xy(), row.scale);
         const Tint& tint = *thing.findChild("Glow")->getComponent<Tint>();
         EXPECT_FLOAT_EQ(tint.rgba[3], row.alpha);
         EXPECT_FLOAT_EQ(tint.rgba[0], row.red);
@@ -69,13 +69,13 @@ TEST_F(AnimationTest, UpperLayerBlendsKeyedValuesByItsWeight) {
     a.setTrigger("Push");
     frame(0.25f); // base at (1.5, 3), pushed halfway to (10, 10)
     GameObject& thing = *world->find("Thing");
-    EXPECT_EQ(thing.transform().localPosition.xy(), (Vec2{5.75f, 6.5f}));
+    EXPECT_EQ(thing.transform().localPosition().xy(), (Vec2{5.75f, 6.5f}));
     a.setLayerWeight(1, 1);
     frame(0.125f);
-    EXPECT_EQ(thing.transform().localPosition.xy(), (Vec2{10, 10}));
+    EXPECT_EQ(thing.transform().localPosition().xy(), (Vec2{10, 10}));
     a.setLayerWeight(1, 0);
     frame(0.125f);
-    EXPECT_EQ(thing.transform().localPosition.xy(), (Vec2{2, 4}));
+    EXPECT_EQ(thing.transform().localPosition().xy(), (Vec2{2, 4}));
 }
 
 TEST_F(AnimationTest, PlayAtTimeScaleZeroShowsThePoseWithoutMoving) {
@@ -83,7 +83,7 @@ TEST_F(AnimationTest, PlayAtTimeScaleZeroShowsThePoseWithoutMoving) {
     a.play("Show", 0, 0.5f);
     frame(0);
     GameObject& thing = *world->find("Thing");
-    EXPECT_EQ(thing.transform().localPosition.xy(), (Vec2{1, 2}));
+    EXPECT_EQ(thing.transform().localPosition().xy(), (Vec2{1, 2}));
     EXPECT_FLOAT_EQ(a.normalizedTime(), 0.5f);
 }
 

@@ -75,7 +75,7 @@ TEST_F(DataLoading, FieldsOfEveryKindAreSetIncludingForwardReferences) {
     EXPECT_TRUE(probe->mask.contains(1));
     EXPECT_FALSE(probe->mask.contains(2));
     EXPECT_EQ(p->layer(), 2);
-    EXPECT_EQ(p->transform().localScale, (Vec3{-1, 1, 1}));
+    EXPECT_EQ(p->transform().localScale(), (Vec3{-1, 1, 1}));
     auto* user = p->getComponent<AssetUser>();
     EXPECT_EQ(user->note->path, "notes/a.txt#part");
     EXPECT_EQ(user->notes.size(), 1u);

@@ -118,8 +118,10 @@ TEST_F(ContactReports, TurningAroundInsideAnAreaRebuildsTheShapesWithoutReportin
     EXPECT_EQ(sorted(takeJournal()),
               (std::vector<std::string>{"Hero enter Zone", "Snake enter Zone"}));
     for (int i = 0; i < 10; ++i) {
-        object("Hero").transform().localScale.x *= -1;
-        object("Snake").transform().localScale.x *= -1;
+        for (const char* name : {"Hero", "Snake"}) {
+            Transform& t = object(name).transform();
+            t.setLocalScale({-t.localScale().x, 1, 1});
+        }
         steps(1);
     }
     EXPECT_TRUE(journal().empty());
@@ -142,7 +144,7 @@ TEST_F(ContactReports, AShapeTurnedRoundIsFoundMetAndPushesWhereItNowLies) {
         steps(2);
         EXPECT_TRUE(takeJournal().empty());
         EXPECT_EQ(physics().overlapPoint({0.3f, 0}), &component<BoxCollider>("Mark"));
-        object("Snake").transform().localScale.x = -1;
+        object("Snake").transform().setLocalScale({-1, 1, 1});
         steps(1);
         EXPECT_EQ(takeJournal(), (std::vector<std::string>{"Snake enter Mark"}));
         Vec2 lower, upper;
@@ -171,7 +173,7 @@ TEST_F(ContactReports, AMovedTriggerMeetsStillShapesOfAnyWidthWalkingOrPutThereA
     GameObject& walker = object("Walker");
     std::vector<std::pair<std::string, float>> seen;
     for (int i = 1; i <= 300; ++i) {
-        walker.transform().localPosition.x = -15 + 0.1f * static_cast<float>(i);
+        setLocalX(walker, -15 + 0.1f * static_cast<float>(i));
         steps(1);
         for (const std::string& line : takeJournal()) {
             if (line.rfind("Walker ", 0) == 0) {
@@ -189,19 +191,19 @@ TEST_F(ContactReports, AMovedTriggerMeetsStillShapesOfAnyWidthWalkingOrPutThereA
         EXPECT_NEAR(seen[i].second, expected[i].second, 0.11f) << expected[i].first;
     }
     // Put down from afar where it overlaps both: each enter once, to both objects.
-    walker.transform().localPosition = {6, 0.5, 0};
+    walker.transform().setLocalPosition({6, 0.5, 0});
     steps(1);
     EXPECT_EQ(sorted(takeJournal()),
               (std::vector<std::string>{"Post enter Walker", "Strip enter Walker",
                                         "Walker enter Post", "Walker enter Strip"}));
     // A shape added is met where it stands; one gone is met no more.
     GameObject& crate = world->createObject("Crate");
-    crate.transform().localPosition = {-30, 0.5, 0};
+    crate.transform().setLocalPosition({-30, 0.5, 0});
     crate.addComponent<BoxCollider>();
     crate.addComponent<ContactRecorder>();
     steps(1);
     for (float x : {-30.0f, 6.0f}) {
-        walker.transform().localPosition.x = x;
+        setLocalX(walker, x);
         steps(1);
     }
     EXPECT_EQ(takeJournal(), (std::vector<std::string>{
@@ -212,7 +214,7 @@ TEST_F(ContactReports, AMovedTriggerMeetsStillShapesOfAnyWidthWalkingOrPutThereA
     world->destroy(object("Post"));
     steps(1);
     EXPECT_EQ(takeJournal(), (std::vector<std::string>{"Walker leave Post"}));
-    walker.transform().localPosition.x = 6.5f;
+    setLocalX(walker, 6.5f);
     steps(1);
     EXPECT_TRUE(takeJournal().empty());
 }
@@ -247,7 +249,7 @@ TEST_F(ContactReports, ABodilessColliderMovedByCodeEntersAndLeavesAStillOrFloati
         float leftAt = 0;
         int reports = 0;
         for (int i = 1; i <= 100; ++i) {
-            walker.transform().localPosition.x = -5 + 0.1f * static_cast<float>(i);
+            setLocalX(walker, -5 + 0.1f * static_cast<float>(i));
             steps(1);
             for (const std::string& line : takeJournal()) {
                 ++reports;
@@ -289,7 +291,7 @@ TEST_F(ContactReports, AShapeMadeOrRemovedBesideACreepingColliderIsMetWhereItSta
         GameObject& walker = object("Walker");
         auto creep = [&](int count) {
             for (int i = 0; i < count; ++i) {
-                walker.transform().localPosition.x += 0.01f;
+                setLocalX(walker, walker.transform().localPosition().x + 0.01f);
                 steps(1);
             }
         };
@@ -324,8 +326,8 @@ TEST_F(ContactReports, TwoShapesMovedByCodeMeetWhereTheyAreNow) {
         GameObject& walker = object("Walker");
         float gapAtEnter = -1;
         for (int i = 1; i <= 300 && gapAtEnter < 0; ++i) {
-            sight.transform().localPosition.x = 0.1f * static_cast<float>(i);
-            walker.transform().localPosition.x = 4 + 0.08f * static_cast<float>(i);
+            setLocalX(sight, 0.1f * static_cast<float>(i));
+            setLocalX(walker, 4 + 0.08f * static_cast<float>(i));
             steps(1);
             for (const std::string& line : takeJournal()) {
                 if (line == "Sight enter Walker") {

@@ -162,7 +162,7 @@ TEST_F(Motion, StepsWriteThePoseBackAndKeepTheLastTwoForDrawing) {
     EXPECT_EQ(ball.interpolatedPosition(1), now);
 
     // Code moving the object moves the body; drawing does not smear across the jump.
-    object("Ball").transform().localPosition = {-5, 3, 0};
+    object("Ball").transform().setLocalPosition({-5, 3, 0});
     steps(1);
     EXPECT_EQ(ball.interpolatedPosition(0), (Vec2{-5, 3}));
     EXPECT_NEAR(ball.position().x, -5, 1e-5f);
@@ -179,7 +179,7 @@ TEST_F(Motion, KinematicPlatformMovedByCodeCarriesWhatStandsOnItAndDropsWhenRele
     auto& platform = object("Platform");
     const float crateStart = object("Crate").transform().position().x;
     for (int i = 0; i < 50; ++i) {
-        platform.transform().localPosition.x += 0.04f; // 2 units per second
+        setLocalX(platform, platform.transform().localPosition().x + 0.04f); // 2 units a second
         steps(1);
     }
     EXPECT_NEAR(platform.transform().position().x, 2.0f, 1e-3f);
@@ -210,7 +210,7 @@ TEST_F(Motion, DestroyingTheRigidBodyLeavesTheCollidersStaticWhereCodePutsThem) 
     EXPECT_FLOAT_EQ(rock.transform().position().y, fallen) << "no body, no gravity";
     EXPECT_TRUE(physics().linecast({-3, fallen}, {3, fallen}));
 
-    rock.transform().localPosition = {10, 0, 0};
+    rock.transform().setLocalPosition({10, 0, 0});
     steps(1);
     EXPECT_FALSE(physics().linecast({-3, fallen}, {3, fallen}));
     const RaycastHit hit = physics().linecast({7, 0}, {13, 0});
@@ -238,7 +238,7 @@ TEST_F(Motion, ABodilessShapeMovedEveryStepIsWhereCodePutItAndPushesABodyInItsWa
         auto walk = [&](float step, int count) {
             for (int i = 0; i < count; ++i) {
                 x += step;
-                walker.transform().localPosition.x = x;
+                setLocalX(walker, x);
                 steps(1);
                 const RaycastHit hit = physics().linecast({x - 2, 0.9f}, {x + 0.2f, 0.9f});
                 ASSERT_TRUE(hit) << "at " << x;

@@ -63,14 +63,14 @@ TEST_F(PhysicsData, ShapesSetByCodeOrShrunkByScaleAreCheckedWithoutCrashing) {
     EXPECT_EQ(polygon.points().size(), 4u) << "the square it had";
     EXPECT_FALSE(component<ChainCollider>("Thing").setPoints({{0, 0}, {0, 0}}));
     // Shrunk to almost nothing: every shape is left out, with one line each, and comes back.
-    object("Thing").transform().localScale = {0.001f, 0.001f, 1};
+    object("Thing").transform().setLocalScale({0.001f, 0.001f, 1});
     steps(3);
     EXPECT_FALSE(physics().overlapPoint({0, 0}));
     EXPECT_EQ(Log::lines().size(), 5u);
     for (const std::string& line : Log::lines()) {
         EXPECT_EQ(line.rfind("object 'Thing': ", 0), 0u) << line;
     }
-    object("Thing").transform().localScale = {1, 1, 1};
+    object("Thing").transform().setLocalScale({1, 1, 1});
     steps(1);
     EXPECT_TRUE(physics().overlapPoint({0.2f, 0.2f}));
 }
@@ -92,9 +92,9 @@ TEST_F(PhysicsData, NumbersThatAreNotFiniteAreRefusedAndTheSimulationGoesOn) {
     ball.setMass(nan);
     EXPECT_EQ(Log::lines().size(), 5u);
     steps(1);
-    object("Ball").transform().localPosition.x = nan;
-    object("Post").transform().localPosition.y = nan;
-    object("Sign").transform().localScale.x = nan;
+    setLocalX(object("Ball"), nan);
+    object("Post").transform().setLocalPosition({3, nan, 0});
+    object("Sign").transform().setLocalScale({nan, 1, 1});
     steps(60);
     const Vec3 at = object("Ball").transform().position();
     EXPECT_FLOAT_EQ(at.x, 0) << "put back where its body is";

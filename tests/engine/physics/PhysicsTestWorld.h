@@ -38,6 +38,13 @@ class ContactRecorder : public Component {
     }
 };
 
+/// Code moving an object along x, the way a script steps it: y, z, turn and scale stay.
+inline void setLocalX(GameObject& object, float x) {
+    Vec3 at = object.transform().localPosition();
+    at.x = x;
+    object.transform().setLocalPosition(at);
+}
+
 inline std::vector<std::string> sorted(std::vector<std::string> lines) {
     std::sort(lines.begin(), lines.end());
     return lines;

@@ -80,7 +80,7 @@ TEST_F(Queries, ASegmentTestOnAFewLayersSeesLayerChangesAndNewCollidersAtOnce) {
     EXPECT_EQ(seen(), "");
     GameObject& late = world->createObject("Late");
     late.setLayer(player);
-    late.transform().localPosition = {3, 0, 0};
+    late.transform().setLocalPosition({3, 0, 0});
     EXPECT_EQ(seen(), "") << "no collider yet";
     late.addComponent<BoxCollider>();
     EXPECT_EQ(seen(), "Late");
@@ -123,9 +123,9 @@ TEST_F(Queries, ABodilessColliderFollowsAnyAncestorMovedTurnedOrScaled) {
         steps(2);
         ASSERT_NE(physics().overlapPoint(before), nullptr);
         Transform& top = object("Top").transform();
-        top.localPosition = c.position;
-        top.localRotation = c.rotation;
-        top.localScale = c.scale;
+        top.setLocalPosition(c.position);
+        top.setLocalRotation(c.rotation);
+        top.setLocalScale(c.scale);
         steps(1);
         EXPECT_NE(physics().overlapPoint(c.expected), nullptr);
         if (!(before == c.expected)) {
@@ -196,11 +196,11 @@ TEST_F(Queries, MirroringAnObjectRebuildsItsShapesOnTheOtherSide) {
         steps(1);
         EXPECT_TRUE(hitsAt(2));
         EXPECT_FALSE(hitsAt(-2));
-        object("Thing").transform().localScale.x = -1;
+        object("Thing").transform().setLocalScale({-1, 1, 1});
         steps(1);
         EXPECT_FALSE(hitsAt(2));
         EXPECT_TRUE(hitsAt(-2));
-        object("Thing").transform().localScale = {2, 2, 1};
+        object("Thing").transform().setLocalScale({2, 2, 1});
         steps(1);
         EXPECT_TRUE(hitsAt(4)) << "scale 2 doubles the offset";
         EXPECT_FALSE(hitsAt(1.5f));

@@ -34,7 +34,7 @@ TEST(CameraView, ConvertsBetweenWorldAndScreenFillingTheHeight) {
     useRenderComponents();
     World world(data.root());
     GameObject& o = world.createObject("Camera");
-    o.transform().localPosition = {10, 2, -10};
+    o.transform().setLocalPosition({10, 2, -10});
     auto* camera = o.addComponent<Camera>();
     EXPECT_EQ(camera->size(), 5.5f);
     for (const ScreenCase& c : cases) {
@@ -67,9 +67,9 @@ class Culling : public ::testing::Test {
     SpriteRenderer& add(const std::string& name, Vec3 position, Vec3 scale = {1, 1, 1},
                         float rotation = 0) {
         GameObject& o = world.createObject(name);
-        o.transform().localPosition = position;
-        o.transform().localScale = scale;
-        o.transform().localRotation = rotation;
+        o.transform().setLocalPosition(position);
+        o.transform().setLocalScale(scale);
+        o.transform().setLocalRotation(rotation);
         auto* r = o.addComponent<SpriteRenderer>();
         r->setSprite(duo);
         return *r;
@@ -116,7 +116,7 @@ TEST_F(Culling, OnlySpritesTouchingTheViewAreDrawn) {
 
 TEST_F(Culling, TileLayersCullToTheVisibleCells) {
     GameObject& o = world.createObject("Terrain");
-    o.transform().localPosition = {-50, 3, 0};
+    o.transform().setLocalPosition({-50, 3, 0});
     auto* layer = o.addComponent<TileLayerRenderer>();
     std::string error;
     ASSERT_TRUE(layer->setGrid(200, 10, std::vector<std::uint32_t>(2000, 1), error)) << error;

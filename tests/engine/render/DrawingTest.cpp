@@ -46,7 +46,7 @@ class Drawing : public ::testing::Test {
     }
     SpriteRenderer& add(const std::string& name, const std::string& spriteName, Vec3 at = {}) {
         GameObject& o = world.createObject(name);
-        o.transform().localPosition = at;
+        o.transform().setLocalPosition(at);
         auto* r = o.addComponent<SpriteRenderer>();
         r->setSprite(sprite(spriteName));
         return *r;
@@ -95,21 +95,21 @@ TEST_F(Drawing, SpritesShowTheirPixelsWherePivotFlipsTurnsAndColourPutThem) {
          {{107, 55, blue}, {113, 55, green}}},
         {"negative scale flips",
          [](auto& r, auto&, auto&) {
-             r.transform().localScale = {-1, 1, 1};
+             r.transform().setLocalScale({-1, 1, 1});
          },
          {{107, 55, blue}, {113, 55, green}}},
         {"flipX and negative scale cancel",
          [](auto& r, auto&, auto&) {
              r.setFlipX(true);
-             r.transform().localScale = {-1, 1, 1};
+             r.transform().setLocalScale({-1, 1, 1});
          },
          {{107, 55, green}, {113, 55, blue}}},
         {"turned a quarter anticlockwise: the left half goes down",
-         [](auto& r, auto&, auto&) { r.transform().localRotation = 90; },
+         [](auto& r, auto&, auto&) { r.transform().setLocalRotation(90); },
          {{110, 58, green}, {110, 52, blue}}},
         {"scale 2: x 100..120, y 45..65",
          [](auto& r, auto&, auto&) {
-             r.transform().localScale = {2, 2, 1};
+             r.transform().setLocalScale({2, 2, 1});
          },
          {{102, 47, green}, {118, 63, blue}, {98, 55, black}}},
         {"colour",
@@ -133,12 +133,12 @@ TEST_F(Drawing, SpritesShowTheirPixelsWherePivotFlipsTurnsAndColourPutThem) {
          {{127, 55, green}, {133, 55, blue}, {107, 55, black}}},
         {"camera moved right",
          [](auto&, auto&, auto& cam) {
-             cam.transform().localPosition = {5, 0, 0};
+             cam.transform().setLocalPosition({5, 0, 0});
          },
          {{57, 55, green}, {63, 55, blue}, {107, 55, black}}},
         {"behind the camera's view",
          [](auto& r, auto&, auto&) {
-             r.transform().localPosition = {30, 0, 0};
+             r.transform().setLocalPosition({30, 0, 0});
          },
          {{107, 55, black}}},
     };
@@ -203,7 +203,7 @@ TEST_F(Drawing, RepeatsAtFractionalPixelsLeaveNoSeamAtAnyCameraPosition) {
     water.setSpan(5.3f); // x 86.5..139.5, centred on the pivot, with the camera at 0
     for (float cameraX : {0.0f, 0.013f, 0.05f, 0.0777f, 0.33f, 1.234f, -2.71f}) {
         SCOPED_TRACE("camera at x " + std::to_string(cameraX));
-        camera->transform().localPosition = {cameraX, 0, 0};
+        camera->transform().setLocalPosition({cameraX, 0, 0});
         module->draw(0);
         for (int x = 0; x < 220; ++x) {
             ASSERT_TRUE(near(pixel(x, 50), red)) << "row at x " << x << ": " << text(pixel(x, 50));
@@ -231,7 +231,7 @@ TEST_F(Drawing, UnshowablePicturesDrawTheMagentaPlaceholder) {
     cut.addComponent<SpriteRenderer>()->setSprite(
         world.data().assets().load<Sprite>("sprites/cut/test.json#a", error));
     GameObject& missing = world.createObject("Missing");
-    missing.transform().localPosition = {-5, 0, 0};
+    missing.transform().setLocalPosition({-5, 0, 0});
     missing.addComponent<SpriteRenderer>()->setSprite(
         world.data().assets().load<Sprite>("sprites/test.json#nothing", error));
     module->draw(0);
@@ -514,7 +514,7 @@ TEST_F(Drawing, LayersHiddenBehindAnOpaqueLayerInFrontAreNotFilled) {
             r->setSize({2, 11});
             r->setOrder(name[0] == 'h' ? 1 : 0);
             if (flipped && name[0] == 'h') {
-                o.transform().localScale = {1, -1, 1};
+                o.transform().setLocalScale({1, -1, 1});
             }
         }
         waitForSheets();
@@ -553,8 +553,8 @@ TEST_F(Drawing, ARepeatingLayerSkipsItsEmptyColumnsAndLooksTheSame) {
     const auto drawn = [&](const char* name, float scaleX, float x, double& filled) {
         std::string error;
         GameObject& o = world.createObject(name);
-        o.transform().localPosition = {x, 0, 0};
-        o.transform().localScale = {scaleX, 1, 1};
+        o.transform().setLocalPosition({x, 0, 0});
+        o.transform().setLocalScale({scaleX, 1, 1});
         auto* r = o.addComponent<SpriteRenderer>();
         r->setSprite(world.data().assets().load<Sprite>(
             std::string("sprites/") + name + ".json#layer", error));
@@ -604,7 +604,7 @@ TEST_F(Drawing, ALargeSmoothedPictureKeptScaledLooksAsWhenScaledEachFrame) {
         "sprites": {"glow": {"rect": [0, 0, 64, 64]}}})");
     std::string error;
     GameObject& o = world.createObject("Glow");
-    o.transform().localScale = {30, 20, 1};
+    o.transform().setLocalScale({30, 20, 1});
     auto* r = o.addComponent<SpriteRenderer>();
     r->setSprite(world.data().assets().load<Sprite>("sprites/glow.json#glow", error));
     waitForSheets();

@@ -45,7 +45,7 @@ TEST_F(Explosion, PushesBodiesInItsRadiusAwayOneStepLaterAndSparesTheHeroAndFarB
 
     auto& blast = component<ExplosionForce>("Blast");
     blast.explode({4, 2});
-    EXPECT_EQ(blast.transform().localPosition.xy(), (Vec2{4, 2}));
+    EXPECT_EQ(blast.transform().localPosition().xy(), (Vec2{4, 2}));
 
     steps(1);
     for (const Body& b : bodies) {

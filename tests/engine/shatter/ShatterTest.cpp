@@ -394,7 +394,7 @@ TEST_F(ShatterDrawing, FragmentsShowThePictureWhereTheSpriteWas) {
     for (const Case& c : {Case{false, green, blue}, Case{true, blue, green}}) {
         SCOPED_TRACE(c.flipX ? "flipped" : "as is");
         GameObject& jar = world->createObject("jar");
-        jar.transform().localScale = {4, 4, 1};
+        jar.transform().setLocalScale({4, 4, 1});
         auto* sprite = jar.addComponent<SpriteRenderer>();
         std::string error;
         sprite->setSprite(world->data().assets().load<Sprite>("sprites/test.json#duo", error));

@@ -52,7 +52,7 @@ TEST_F(TiledScene, ObjectsPlaceTemplatesAtTheirPointsWithPropertiesAsFields) {
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->transform().position(), (Vec3{1.5f, 1, 0})) << "y flips: 6 - 480/96";
     EXPECT_EQ(b->transform().position(), (Vec3{2, 4.5f, 0})) << "a rectangle places its centre";
-    EXPECT_EQ(a->transform().localScale.x, -1);
+    EXPECT_EQ(a->transform().localScale().x, -1);
     auto* probe = a->getComponent<Probe>();
     EXPECT_EQ(probe->count, 4);
     EXPECT_EQ(probe->speed, 2.5f);

@@ -171,7 +171,7 @@ TEST_F(UiLayout, ParentsPlaceChildrenAndTransformScaleShrinksTheSubtreeAroundThe
     expectBox(get<UiRect>("Fill").screenRect(), {860, 490, 200, 100}, "stretched child");
     expectBox(get<UiRect>("Corner").screenRect(), {860, 490, 50, 25}, "pinned child");
     // The transform's position moves the rectangle in reference pixels.
-    object("Panel").transform().localPosition = {100, 0, 0};
+    object("Panel").transform().setLocalPosition({100, 0, 0});
     expectBox(get<UiRect>("Corner").screenRect(), {960, 490, 50, 25}, "moved pinned child");
 }
 

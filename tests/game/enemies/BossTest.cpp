@@ -30,11 +30,11 @@ struct Arena : EnemyField {
     GameObject& decoy(float x) {
         GameObject& d = game.world.createObject("Decoy");
         d.setLayer(game.world.data().layers().index("Player"));
-        d.transform().localPosition = {x, 1, 0};
+        d.transform().setLocalPosition({x, 1, 0});
         d.addComponent<BoxCollider>()->setSize({0.9f, 2});
         return d;
     }
-    static bool facesRight(const Component& c) { return c.transform().localScale.x > 0; }
+    static bool facesRight(const Component& c) { return c.transform().localScale().x > 0; }
 };
 
 // ---- sight, reach and turning ----

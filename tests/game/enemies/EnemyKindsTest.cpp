@@ -36,7 +36,7 @@ TEST(EnemyPatrol, WalksItsWaypointsInOrderWrapsAndTurnsAtEveryOne) {
         EnemyField f;
         PatrolEnemy& e = f.place(kind.name, 0, {3, -2, 1});
         f.game.step(); // starts
-        const float facing = e.transform().localScale.x;
+        const float facing = e.transform().localScale().x;
         struct Reached {
             int next;
             float x, scale;
@@ -55,7 +55,7 @@ TEST(EnemyPatrol, WalksItsWaypointsInOrderWrapsAndTurnsAtEveryOne) {
             before = f.x(e);
             if (e.pointSelection != selection) {
                 selection = e.pointSelection;
-                seen.push_back({selection, f.x(e), e.transform().localScale.x});
+                seen.push_back({selection, f.x(e), e.transform().localScale().x});
             }
         }
         ASSERT_EQ(seen.size(), 4u) << kind.name;
@@ -93,13 +93,13 @@ TEST(EnemyPatrol, ALoneWaypointTurnsItOnceAndThenItStands) {
     for (const Kind& kind : kinds) {
         EnemyField f;
         PatrolEnemy& e = f.place(kind.name, 0, {1});
-        const float facing = e.transform().localScale.x;
+        const float facing = e.transform().localScale().x;
         f.seconds(0.5f);
         EXPECT_FLOAT_EQ(f.x(e), 1) << kind.name;
-        EXPECT_FLOAT_EQ(e.transform().localScale.x, -facing) << kind.name;
+        EXPECT_FLOAT_EQ(e.transform().localScale().x, -facing) << kind.name;
         for (int i = 0; i < 10; ++i) {
             f.game.step();
-            ASSERT_FLOAT_EQ(e.transform().localScale.x, -facing)
+            ASSERT_FLOAT_EQ(e.transform().localScale().x, -facing)
                 << kind.name << ": no turning on every step";
         }
     }
@@ -152,13 +152,13 @@ TEST(EnemySwordsman, StrikesTheHeroInReachOnlyAndDoesNotTurnToOneBehind) {
         PatrolEnemy& e = f.place("Enemy_Swordman", 0, {0.5f});
         f.game.step();
         e.PauseCharacters();
-        const float facing = e.transform().localScale.x;
+        const float facing = e.transform().localScale().x;
         f.seconds(1.2f);
         EXPECT_FLOAT_EQ(hero.SwordmanHealth,
                         GameplayBalance::Health_Swordman -
                             static_cast<float>(c.blows * GameplayBalance::Damage_ByEnemySwordman))
             << c.label;
-        EXPECT_EQ(e.transform().localScale.x, facing) << c.label;
+        EXPECT_EQ(e.transform().localScale().x, facing) << c.label;
     }
 }
 
@@ -213,7 +213,9 @@ TEST(EnemyArcher, FacingPicksTheArrowAndTheBowSoundAloneShootsNothing) {
         e.MakeSound_Arrow();
         f.game.step();
         EXPECT_TRUE(arrows(f).empty());
-        e.transform().localScale.x = c.scale;
+        Vec3 facing = e.transform().localScale();
+        facing.x = c.scale;
+        e.transform().setLocalScale(facing);
         e.ArrowThrow();
         e.ArrowThrow();
         f.game.step();
@@ -233,7 +235,7 @@ TEST(EnemyArrow, FliesThroughAllButTheHeroAndGoesAfterFiveSeconds) {
     GameObject& other = f.game.world.createObject("Other");
     other.setTag("Enemy");
     other.setLayer(f.game.world.data().layers().index("Enemies"));
-    other.transform().localPosition = {-4, 1, 0};
+    other.transform().setLocalPosition({-4, 1, 0});
     other.addComponent<BoxCollider>()->setSize({1, 2});
     // One toward the hero, one away from everything.
     Ref<GameObject> toHero = f.game.world.instantiate(TemplateRef{"EnemyArrow_Left"}, {0, 1, 0});

@@ -74,7 +74,7 @@ TEST_P(SpawnerArrival, WakesItsEnemiesForTheHeroOnlyAndThenGoes) {
     TimeControlClass::Pause(*world);
     TimeControlClass::Resume(*world);
 
-    world->find("Mover")->transform().localPosition = {10, 0, 0};
+    world->find("Mover")->transform().setLocalPosition({10, 0, 0});
     runFor(0.1f);
     for (const char* name : {"First", "Second"}) {
         WalkingEnemy* e = enemyNamed(name);

@@ -63,7 +63,7 @@ TEST(Checkpoint, TheLastFreshOneTouchedWinsAndOnlyTheHeroUsesThem) {
     const float before = c.saved();
     GameObject& crate = c.game.world.createObject("Crate");
     crate.addComponent<BoxCollider>()->setSize({1, 1});
-    crate.transform().localPosition = {5, 0.6f, 0};
+    crate.transform().setLocalPosition({5, 0.6f, 0});
     c.game.frames(3);
     EXPECT_FLOAT_EQ(c.saved(), before) << "a collider not tagged Player changes nothing";
     EXPECT_FALSE(c.a->getComponent<SavePositionPoint>()->used());

@@ -19,7 +19,7 @@ struct Ledge {
                        ->getComponent<FallingPlatformScript>();
         GameObject& h = game.world.createObject("hero");
         h.setTag("Player");
-        h.transform().localPosition = {50, 50, 0};
+        h.transform().setLocalPosition({50, 50, 0});
         hero = h.addComponent<BoxCollider>();
         game.frames(1);
         body = platform->gameObject().getComponent<RigidBody>();
@@ -121,7 +121,7 @@ struct Overhang {
         }
         return deaths;
     }
-    void walkUnder() { hero->transform().localPosition = {0, 0.1f, 0}; }
+    void walkUnder() { hero->transform().setLocalPosition({0, 0.1f, 0}); }
     GameWorld game;
     Ref<PlayerController> hero;
     Ref<FallenRock> rock;
@@ -150,7 +150,7 @@ TEST(FallingRock, KillsEvenLyingStillAndAnotherEntryChangesNothing) {
     o.game.frames(5);
     EXPECT_NEAR(o.rock->gameObject().getComponent<RigidBody>()->gravityScale(), 1.0f, 0);
     EXPECT_FALSE(o.hero->death_state());
-    o.hero->transform().localPosition = {landed.x + 1.2f, 0.1f, 0};
+    o.hero->transform().setLocalPosition({landed.x + 1.2f, 0.1f, 0});
     o.hero->horizontal_axis = -1;
     EXPECT_EQ(o.deathsOver(40), 1) << "walking into the lying rock kills";
 }
@@ -158,7 +158,7 @@ TEST(FallingRock, KillsEvenLyingStillAndAnotherEntryChangesNothing) {
 TEST(FallingRock, WhatIsNotTheHeroIsNotHurtAndReleasesNothing) {
     Overhang o(6);
     GameObject& box = o.game.world.createObject("crate");
-    box.transform().localPosition = {0.2f, 3, 0};
+    box.transform().setLocalPosition({0.2f, 3, 0});
     box.addComponent<RigidBody>();
     box.addComponent<BoxCollider>()->setSize({0.5f, 0.5f});
     o.game.frames(60);

@@ -132,7 +132,7 @@ TEST(Hazards, ACannonShootsDownItsBarrelWhicheverWayItIsTurned) {
     for (const Case& c : cases) {
         LevelStage s;
         Ref<GameObject> cannon = s.place("Cannon", {10, 8, 0});
-        cannon->transform().localRotation = c.rotation;
+        cannon->transform().setLocalRotation(c.rotation);
         const Vec3 tip = cannon->getComponent<CannonScript>()->gunTip->transform().position();
         CannonProjectile* ball = nullptr;
         for (int i = 0; i < 5 * 60 && ball == nullptr; ++i) {

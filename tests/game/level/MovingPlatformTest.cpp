@@ -16,7 +16,7 @@ struct Loop {
     Loop(const std::vector<Vec2>& at, int first, Vec2 start, float speed = 2) {
         for (std::size_t i = 0; i < at.size(); ++i) {
             GameObject& p = game.world.createObject("waypoint " + std::to_string(i));
-            p.transform().localPosition = {at[i].x, at[i].y, 0};
+            p.transform().setLocalPosition({at[i].x, at[i].y, 0});
             waypoints.emplace_back(&p);
         }
         Ref<GameObject> o =
@@ -52,10 +52,10 @@ TEST(MovingPlatform, TravelsItsWaypointsInOrderFromTheChosenOneAndMirrorsAtEach)
         // Starting away from every waypoint, so that the first arrival is a real one.
         Loop loop(at, c.first, {-2, 0.5f}, 6);
         std::vector<int> reached;
-        float scaleX = loop.platform->transform().localScale.x;
+        float scaleX = loop.platform->transform().localScale().x;
         for (int frame = 0; frame < 600 && reached.size() < c.order.size(); ++frame) {
             loop.game.frames(1);
-            const float now = loop.platform->transform().localScale.x;
+            const float now = loop.platform->transform().localScale().x;
             if (now != scaleX) {
                 scaleX = now;
                 // Mirrored: it stands on the waypoint it just reached.
@@ -104,7 +104,7 @@ TEST(MovingPlatform, WhatStandsOnItRidesItWithoutSlidingOrJitterAtAnyFrameRate) 
             rider = loop.game.world.instantiate(TemplateRef{"Hero"}, {0.3f, 0.3f, 0}).get();
         } else {
             rider = &loop.game.world.createObject("crate");
-            rider->transform().localPosition = {0.3f, 0.8f, 0};
+            rider->transform().setLocalPosition({0.3f, 0.8f, 0});
             rider->addComponent<RigidBody>();
             rider->addComponent<BoxCollider>()->setSize({0.8f, 0.8f});
         }

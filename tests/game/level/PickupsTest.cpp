@@ -28,7 +28,7 @@ TEST(Coins, ACoinIsTakenOnceEvenWhenTwoHeroCollidersTouchItInOneStep) {
     GameObject& shield = s.game.world.createObject("Shield", &s.hero->gameObject());
     shield.setTag("Player");
     shield.addComponent<BoxCollider>()->setSize({0.5f, 0.5f});
-    shield.transform().localPosition = {0, 1, 0};
+    shield.transform().setLocalPosition({0, 1, 0});
     s.game.frames(2);
     ASSERT_EQ(coinsLeft(s), 2);
     const int score = PlayerController::score;
@@ -62,7 +62,7 @@ TEST(Gems, PointsLookAndSizeStayInTheirBounds) {
         const int p = gem->getComponent<PickUp_Brilliant>()->points();
         points.insert(p);
         looks.insert(gem->getComponent<SpriteRenderer>()->sprite().get());
-        const Vec3 scale = gem->transform().localScale;
+        const Vec3 scale = gem->transform().localScale();
         EXPECT_EQ(scale.x, scale.y);
         EXPECT_GE(scale.x, 0.8f);
         EXPECT_LE(scale.x, 1.2f);

@@ -16,11 +16,11 @@ struct Visitors {
     explicit Visitors(World& world) {
         GameObject& h = world.createObject("hero");
         h.setTag("Player");
-        h.transform().localPosition = {50, 50, 0};
+        h.transform().setLocalPosition({50, 50, 0});
         hero = h.addComponent<BoxCollider>();
         GameObject& e = world.createObject("enemy");
         e.setTag("Enemy");
-        e.transform().localPosition = {-50, 50, 0};
+        e.transform().setLocalPosition({-50, 50, 0});
         enemy = e.addComponent<BoxCollider>();
     }
     Ref<BoxCollider> hero;

@@ -26,7 +26,7 @@ class CameraAndParallax : public ::testing::Test {
         auto* p = world.createObject("Parallax").addComponent<ParallaxEffect>();
         for (float x : layerXs) {
             GameObject& layer = world.createObject("Layer");
-            layer.transform().localPosition = {x, 4, 1};
+            layer.transform().setLocalPosition({x, 4, 1});
             p->backgrounds.emplace_back(&layer);
         }
         p->parallaxScale = scale;
@@ -40,12 +40,14 @@ class CameraAndParallax : public ::testing::Test {
     /// An object at `at` that the camera follows.
     GameObject& followed(Vec3 at) {
         GameObject& hero = world.createObject("Hero");
-        hero.transform().localPosition = at;
+        hero.transform().setLocalPosition(at);
         camera.addComponent<CameraFollow>()->FollowedObject = &hero;
         return hero;
     }
     void moveCameraAndRun(float dx, float dt) {
-        camera.transform().localPosition.x += dx;
+        Vec3 at = camera.transform().localPosition();
+        at.x += dx;
+        camera.transform().setLocalPosition(at);
         world.runFrame(dt);
     }
     TestData data;
@@ -77,16 +79,16 @@ TEST_F(CameraAndParallax, TheLevelBoundsKeepTheViewInsideTheMapOnThreeSidesAndOp
         {{50, 60}, {50, 62}},               // above the top: the sky stays open
     };
     for (const Case& c : cases) {
-        hero.transform().localPosition = {c.hero.x, c.hero.y, 0};
+        hero.transform().setLocalPosition({c.hero.x, c.hero.y, 0});
         world.runFrame(frame60);
-        camera.transform().localPosition = {c.hero.x, c.hero.y, -3}; // no easing to wait for
+        camera.transform().setLocalPosition({c.hero.x, c.hero.y, -3}); // no easing to wait for
         world.runFrame(frame60);
         const Vec3 at = camera.transform().position();
         EXPECT_NEAR(at.x, c.camera.x, 1e-4) << "hero at " << c.hero.x << ", " << c.hero.y;
         EXPECT_NEAR(at.y, c.camera.y, 1e-4) << "hero at " << c.hero.x << ", " << c.hero.y;
     }
     bounds->max = {12, 30}; // narrower than the view: shown centred
-    hero.transform().localPosition = {2, 10, 0};
+    hero.transform().setLocalPosition({2, 10, 0});
     world.runFrame(frame60);
     EXPECT_NEAR(camera.transform().position().x, 6, 1e-4);
 }
@@ -96,7 +98,7 @@ TEST_F(CameraAndParallax, TheCameraStandsStillWhileTheGameIsPaused) {
     world.runFrame(frame60);
     const Vec3 before = camera.transform().position();
     world.time().setTimeScale(0);
-    hero.transform().localPosition = {0, 9, 0};
+    hero.transform().setLocalPosition({0, 9, 0});
     world.runFrame(frame60);
     EXPECT_EQ(camera.transform().position(), before);
 }
@@ -155,14 +157,16 @@ TEST_F(CameraAndParallax, LayersMoveByTheirShareOfTheCameraMotion) {
         auto* p = w.createObject("Parallax").addComponent<ParallaxEffect>();
         for (int i = 0; i < 3; ++i) {
             GameObject& layer = w.createObject("Layer");
-            layer.transform().localPosition = {0, 4, 1};
+            layer.transform().setLocalPosition({0, 4, 1});
             p->backgrounds.emplace_back(&layer);
         }
         p->parallaxScale = c.scale;
         p->parallaxReductionFactor = c.reduction;
         p->smoothing = c.smoothing;
         w.runFrame(c.dt); // start: the camera position is taken
-        cam.transform().localPosition.x = 10;
+        Vec3 at = cam.transform().localPosition();
+        at.x = 10;
+        cam.transform().setLocalPosition(at);
         w.runFrame(c.dt);
         for (std::size_t i = 0; i < 3; ++i) {
             const Vec3 at = p->backgrounds[i]->transform().position();

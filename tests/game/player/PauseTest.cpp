@@ -28,7 +28,7 @@ struct Level {
     WalkingEnemy& enemy(const char* name) {
         GameObject& o = game.world.createObject(name);
         o.setTag("Enemy");
-        o.transform().localPosition = {8, 0.5f, 0};
+        o.transform().setLocalPosition({8, 0.5f, 0});
         return *o.addComponent<WalkingEnemy>();
     }
     Button& button(const char* name) {

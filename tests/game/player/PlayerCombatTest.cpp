@@ -32,7 +32,7 @@ struct Arena {
         GameObject& o = game.world.createObject(name);
         o.setLayer(game.world.data().layers().index(layer));
         o.setTag(tag);
-        o.transform().localPosition = {x, y, 0};
+        o.transform().setLocalPosition({x, y, 0});
         o.addComponent<BoxCollider>()->setSize({width, 1});
         return o;
     }
@@ -53,7 +53,7 @@ struct Arena {
         game.step();
         hero->horizontal_axis = 0;
         game.step();
-        ASSERT_LT(hero->transform().localScale.x, 0);
+        ASSERT_LT(hero->transform().localScale().x, 0);
     }
     bool attacking() {
         const std::string& state = hero->playeranim()->currentStateName(0);
@@ -154,7 +154,7 @@ TEST(HeroArrow, FliesTheWayTheHeroFacesTurnedWhenLeft) {
         a.hero->FireRocket();
         ProjectileController* arrow = a.arrow();
         ASSERT_NE(arrow, nullptr);
-        EXPECT_FLOAT_EQ(arrow->transform().localRotation, facing > 0 ? 0.0f : 180.0f);
+        EXPECT_FLOAT_EQ(arrow->transform().localRotation(), facing > 0 ? 0.0f : 180.0f);
         a.game.step();
         EXPECT_GT(arrow->gameObject().getComponent<RigidBody>()->velocity().x * facing, 10)
             << "facing " << facing;

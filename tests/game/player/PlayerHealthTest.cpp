@@ -276,7 +276,7 @@ TEST(HeroDeath, RevivalIsSixAboveTheSavedPointFacingRightWithTheScoreKept) {
         const Vec3 at = s.hero->transform().position();
         EXPECT_NEAR(at.x, saved.x, 1e-4) << label;
         EXPECT_NEAR(at.y, saved.y + 6, 1e-4) << label;
-        EXPECT_FLOAT_EQ(s.hero->transform().localScale.x, PlayerController::baseScaleX) << label;
+        EXPECT_FLOAT_EQ(s.hero->transform().localScale().x, PlayerController::baseScaleX) << label;
         EXPECT_FLOAT_EQ(s.hero->SwordmanHealth, s.hero->maxHealth) << label;
         EXPECT_FLOAT_EQ(s.hero->ArchermanHealth, s.hero->maxHealth) << label;
         EXPECT_FLOAT_EQ(s.bar(), 1) << label;
@@ -286,7 +286,7 @@ TEST(HeroDeath, RevivalIsSixAboveTheSavedPointFacingRightWithTheScoreKept) {
         // Facing right for real: a push left turns the hero at once.
         s.hero->horizontal_axis = -1;
         s.game.step();
-        EXPECT_LT(s.hero->transform().localScale.x, 0) << label;
+        EXPECT_LT(s.hero->transform().localScale().x, 0) << label;
     }
 }
 
@@ -311,7 +311,7 @@ TEST(DeathZone, HurtsTaggedEnemiesOnEveryEntryAndNothingElse) {
         GameObject& o = s.game.world.createObject(f.label);
         o.setTag(f.tag);
         o.setLayer(s.game.world.data().layers().index("Enemies"));
-        o.transform().localPosition = {0, 0, 0};
+        o.transform().setLocalPosition({0, 0, 0});
         o.addComponent<RigidBody>();
         o.addComponent<BoxCollider>()->setSize({0.8f, 0.8f});
         WalkingEnemy* e = f.enemy ? o.addComponent<WalkingEnemy>() : nullptr;
@@ -374,7 +374,7 @@ TEST(HeroRevivePoint, IsWrittenToTheStoreAndReadByTheNextRun) {
     Levels levels;
     PlayerController& hero = levels.load(1);
     hero.transform().setPosition({3.5f, 1.25f, 0});
-    hero.transform().localScale = {-PlayerController::baseScaleX, 1, 1};
+    hero.transform().setLocalScale({-PlayerController::baseScaleX, 1, 1});
     hero.SavePlayerPosition();
     Prefs next(levels.folder()); // the file as the next run of the game finds it
     const std::pair<const char*, float> keys[] = {

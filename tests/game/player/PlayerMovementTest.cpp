@@ -64,7 +64,7 @@ TEST_F(PlayerMovement, OnScreenAndInputAxesHaveTheirThresholds) {
         p.horizontal_axis = c.onScreen;
         g.world.module<Input>()->setScriptAxis(c.inputAxis);
         g.frames(10);
-        EXPECT_EQ(p.transform().localScale.x < 0, c.moves) << c.onScreen << " / " << c.inputAxis;
+        EXPECT_EQ(p.transform().localScale().x < 0, c.moves) << c.onScreen << " / " << c.inputAxis;
     }
 }
 
@@ -134,7 +134,7 @@ TEST_F(PlayerMovement, TheSwordsmansAttackStopsWalkingAndTurning) {
     p.horizontal_axis = -1;
     game.step();
     EXPECT_NEAR(body(p).velocity().x, 0, 0.05f);
-    EXPECT_GT(p.transform().localScale.x, 0) << "still facing right";
+    EXPECT_GT(p.transform().localScale().x, 0) << "still facing right";
 }
 
 TEST_F(PlayerMovement, APushOfMinusAHalfInTheAir) {
@@ -158,7 +158,7 @@ TEST_F(PlayerMovement, APushOfMinusAHalfInTheAir) {
     right.horizontal_axis = -0.5f;
     g.step();
     EXPECT_NEAR(rb.velocity().x, fullPush / 2, 1e-3);
-    EXPECT_FLOAT_EQ(right.transform().localScale.x, -PlayerController::baseScaleX);
+    EXPECT_FLOAT_EQ(right.transform().localScale().x, -PlayerController::baseScaleX);
 }
 
 TEST_F(PlayerMovement, ADeadHerosAxisIsNotChanged) {
