@@ -103,13 +103,11 @@ class Collider : public Component {
     std::uint32_t scannedBatch_ = 0; // the last report batch whose trigger checks scanned it
     std::uint32_t queuedBatch_ = 0;  // the last one it was queued for
     bool stillMoves_ = false;        // off a dynamic body, and seen moving
-    // The local poses of the object and its first ancestors at the last sync: while they stay,
-    // the collider has not moved. Kept as bits, compared as memory; a NaN kept stays kept.
+    // The object and its first ancestors with their pose stamps at the last sync: while they
+    // stay, no local pose of the chain was written to and the collider has not moved.
     struct PoseLink {
         const GameObject* object = nullptr;
-        Vec3 position{};
-        float rotation = 0;
-        Vec3 scale{};
+        std::uint64_t stamp = 0;
     };
     using SyncedPose = std::array<PoseLink, 3>;
     SyncedPose syncedPose_{};

@@ -686,11 +686,10 @@ bool PhysicsWorld::samePose(Collider& c) {
             }
             continue;
         }
-        const Transform& t = o->transform();
-        if (link.object != o || !sameBits(link.position, t.localPosition()) ||
-            !sameBits(link.rotation, t.localRotation()) || !sameBits(link.scale, t.localScale())) {
+        const std::uint64_t stamp = o->transform().poseStamp();
+        if (link.object != o || link.stamp != stamp) {
             same = false;
-            link = {o, t.localPosition(), t.localRotation(), t.localScale()};
+            link = {o, stamp};
         }
         o = o->parent();
     }
