@@ -1,7 +1,9 @@
 #include "Probe.h"
 #include "tests/support/TestData.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace bb::test {
 namespace {
@@ -275,6 +277,55 @@ TEST_F(Lifecycle, TransformsComposeThroughParents) {
     const Vec3 p = child.transform().position();
     EXPECT_NEAR(p.x, 10, 1e-5);
     EXPECT_NEAR(p.y, 5, 1e-5);
+}
+
+// The physics step keeps a collider where it is while its chain's stamps stay: a write that
+// changes any bit must show, one that changes none must not.
+TEST_F(Lifecycle, APoseStampMovesOnWithEveryWriteThatChangesABitAndOnlyThen) {
+    World world(data.root());
+    Transform& t = world.createObject("Object").transform();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        Vec3 position;
+        float rotation;
+        Vec3 scale;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"the pose it was made with", {0, 0, 0}, 0, {1, 1, 1}, false},
+        {"x from 0 to -0", {-0.0f, 0, 0}, 0, {1, 1, 1}, true},
+        {"moved", {1, 2, 0}, 0, {1, 1, 1}, true},
+        {"the same again", {1, 2, 0}, 0, {1, 1, 1}, false},
+        {"turned from 0 to -0", {1, 2, 0}, -0.0f, {1, 1, 1}, true},
+        {"scaled to NaN", {1, 2, 0}, -0.0f, {nan, 1, 1}, true},
+        {"the same NaN", {1, 2, 0}, -0.0f, {nan, 1, 1}, false},
+    };
+    std::uint64_t stamp = t.poseStamp();
+    auto expectStamp = [&](bool changes, const char* what) {
+        if (changes) {
+            EXPECT_GT(t.poseStamp(), stamp) << what;
+        } else {
+            EXPECT_EQ(t.poseStamp(), stamp) << what;
+        }
+        stamp = t.poseStamp();
+    };
+    for (const Case& c : cases) {
+        t.setLocalPosition(c.position);
+        t.setLocalRotation(c.rotation);
+        t.setLocalScale(c.scale);
+        expectStamp(c.changes, c.what);
+    }
+    t.setPosition({1, 2, 0});
+    expectStamp(false, "put at its world position");
+    t.setPosition({3, 2, 0});
+    expectStamp(true, "put elsewhere in the world");
+    t.setRotation(30);
+    expectStamp(true, "turned in the world");
+    world.destroy(t.gameObject());
+    world.runFrame(Time::fixedDeltaTime);
+    EXPECT_GT(world.createObject("Later").transform().poseStamp(), stamp)
+        << "a stamp is never given again, not even to an object made where one was";
 }
 
 } // namespace
