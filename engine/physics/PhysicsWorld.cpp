@@ -680,10 +680,11 @@ bool PhysicsWorld::samePose(Collider& c) {
     const GameObject* o = &c.gameObject();
     for (Collider::PoseLink& link : c.syncedPose_) {
         if (o == nullptr) {
-            if (link.object != nullptr) {
-                same = false;
-                link = {};
+            if (link.object == nullptr) {
+                break; // the links past it were emptied with it
             }
+            same = false;
+            link = {};
             continue;
         }
         const std::uint64_t stamp = o->transform().poseStamp();
