@@ -97,11 +97,12 @@ class Collider : public Component {
     Vec2 builtPosition_{};
     float builtRotation_ = 0;
     int pairs_ = 0; // entries of the contact pair table that name this collider
+    // The keys of its pairs found by the trigger checks: a check of it ends those not found again.
+    std::vector<std::uint64_t> manualKeys_;
     std::size_t slot_ = noSlot;
     bool dirty_ = false;
     bool checkQueued_ = false;
     std::uint32_t scannedBatch_ = 0; // the last report batch whose trigger checks scanned it
-    std::uint32_t queuedBatch_ = 0;  // the last one it was queued for
     bool stillMoves_ = false;        // off a dynamic body, and seen moving
     // The object and its first ancestors with their pose stamps at the last sync: while they
     // stay, no local pose of the chain was written to and the collider has not moved.

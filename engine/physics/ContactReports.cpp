@@ -87,18 +87,16 @@ PhysicsWorld::Pair& PhysicsWorld::touch(Collider& x, Collider& y) {
     return p;
 }
 
-void PhysicsWorld::forgetManualPair(std::uint64_t key) {
-    const auto at =
-        std::lower_bound(manualPairs_.begin(), manualPairs_.end(), key,
-                         [](const ManualPair& m, std::uint64_t k) { return m.key < k; });
-    if (at != manualPairs_.end() && at->key == key) {
-        manualPairs_.erase(at);
+void PhysicsWorld::forgetManualKey(Collider* c, std::uint64_t key) {
+    if (c != nullptr) {
+        std::erase(c->manualKeys_, key);
     }
 }
 
 void PhysicsWorld::erasePair(std::unordered_map<std::uint64_t, Pair>::iterator it) {
     if (it->second.manual) {
-        forgetManualPair(it->first);
+        forgetManualKey(it->second.a.get(), it->first);
+        forgetManualKey(it->second.b.get(), it->first);
     }
     if (Collider* a = it->second.a.get()) {
         --a->pairs_;
@@ -457,8 +455,9 @@ void PhysicsWorld::checkStaticOverlaps() {
         return;
     }
     // Kept from step to step, so that a step allocates nothing here.
-    auto& [list, foundKeys, found, ended, fresh] = scratch_;
+    auto& [list, checked, foundKeys, found, ended] = scratch_;
     list.clear();
+    checked.clear();
     foundKeys.clear();
     found.clear();
     ended.clear();
@@ -487,7 +486,7 @@ void PhysicsWorld::checkStaticOverlaps() {
         if (x->slot_ == Collider::noSlot || !x->built_) {
             continue;
         }
-        x->queuedBatch_ = batch_;
+        checked.push_back(x);
         if (x->body_->GetType() == b2_dynamicBody) {
             continue;
         }
@@ -512,40 +511,37 @@ void PhysicsWorld::checkStaticOverlaps() {
         x->scannedBatch_ = batch_;
     }
     std::sort(foundKeys.begin(), foundKeys.end());
-    endManualPairsNotFoundAgain(foundKeys, ended);
+    endManualPairsNotFoundAgain(checked, foundKeys, ended);
     // A pair found again is left as it is: nothing about it changed that a report could tell.
     // New ones are touched in the order found, which is the order of their reports.
-    auto byKey = [](const ManualPair& m, const ManualPair& n) { return m.key < n.key; };
-    fresh.clear();
     for (auto [x, y] : found) {
-        const ManualPair m{pairKey(*x, *y), x, y};
-        if (!std::binary_search(manualPairs_.begin(), manualPairs_.end(), m, byKey)) {
+        const std::uint64_t key = pairKey(*x, *y);
+        if (std::find(x->manualKeys_.begin(), x->manualKeys_.end(), key) == x->manualKeys_.end()) {
             touch(*x, *y).manual = true;
-            fresh.push_back(m);
+            x->manualKeys_.push_back(key);
+            y->manualKeys_.push_back(key);
         }
     }
-    std::sort(fresh.begin(), fresh.end(), byKey);
-    const auto known = static_cast<std::ptrdiff_t>(manualPairs_.size());
-    manualPairs_.insert(manualPairs_.end(), fresh.begin(), fresh.end());
-    std::inplace_merge(manualPairs_.begin(), manualPairs_.begin() + known, manualPairs_.end(),
-                       byKey);
 }
 
-void PhysicsWorld::endManualPairsNotFoundAgain(const std::vector<std::uint64_t>& foundKeys,
+void PhysicsWorld::endManualPairsNotFoundAgain(const std::vector<const Collider*>& checked,
+                                               const std::vector<std::uint64_t>& foundKeys,
                                                std::vector<std::uint64_t>& ended) {
     // A pair found before by this test ends when one of its colliders was checked and it was
-    // not found again.
-    std::erase_if(manualPairs_, [&](const ManualPair& m) {
-        if ((m.a->queuedBatch_ != batch_ && m.b->queuedBatch_ != batch_) ||
-            std::binary_search(foundKeys.begin(), foundKeys.end(), m.key)) {
-            return false;
-        }
-        ended.push_back(m.key);
-        return true;
-    });
+    // not found again. They end in the order of their keys, the order of their reports.
+    for (const Collider* c : checked) {
+        std::copy_if(c->manualKeys_.begin(), c->manualKeys_.end(), std::back_inserter(ended),
+                     [&](std::uint64_t key) {
+                         return !std::binary_search(foundKeys.begin(), foundKeys.end(), key);
+                     });
+    }
+    std::sort(ended.begin(), ended.end());
+    ended.erase(std::unique(ended.begin(), ended.end()), ended.end());
     for (std::uint64_t key : ended) {
         Pair& p = pairs_.at(key);
         p.manual = false;
+        forgetManualKey(p.a.get(), key);
+        forgetManualKey(p.b.get(), key);
         if (p.batch != batch_) {
             p.batch = batch_;
             affected_.push_back(key);
@@ -613,11 +609,12 @@ void PhysicsWorld::forgetPairs(Collider& c) {
             }
         }
         if (p.manual) {
-            forgetManualPair(key);
+            forgetManualKey(other, key);
         }
         it = pairs_.erase(it);
     }
     c.pairs_ = 0;
+    c.manualKeys_.clear();
     std::sort(leaves.begin(), leaves.end(),
               [](const auto& x, const auto& y) { return x.first < y.first; });
     const Ref<Collider> self(&c);

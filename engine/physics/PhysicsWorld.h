@@ -188,7 +188,9 @@ class PhysicsWorld : public EngineModule {
     void dispatch();
     void applyEvents();
     void checkStaticOverlaps();
-    void endManualPairsNotFoundAgain(const std::vector<std::uint64_t>& foundKeys,
+    /// Ends the manual pairs of the colliders checked this step that were not found again.
+    void endManualPairsNotFoundAgain(const std::vector<const Collider*>& checked,
+                                     const std::vector<std::uint64_t>& foundKeys,
                                      std::vector<std::uint64_t>& ended);
     struct Overlap {
         Collider* x;
@@ -212,7 +214,7 @@ class PhysicsWorld : public EngineModule {
     bool nearStillSensor(const Collider& x, int32 proxyId, const b2AABB& box);
     Pair& touch(Collider& x, Collider& y);
     void erasePair(std::unordered_map<std::uint64_t, Pair>::iterator it);
-    void forgetManualPair(std::uint64_t key);
+    static void forgetManualKey(Collider* c, std::uint64_t key);
     void forgetPairs(Collider& c);
     void report(void (Component::*hook)(Collider&), Ref<Collider> x, Ref<Collider> y);
     static void notify(GameObject& object, void (Component::*hook)(Collider&), Ref<Collider> other);
@@ -294,21 +296,13 @@ class PhysicsWorld : public EngineModule {
     // gathered again.
     std::uint64_t bodyTypeEdits_ = 0;
     std::uint64_t gatheredAtTypeEdit_ = ~std::uint64_t{0};
-    struct ManualPair {
-        std::uint64_t key;
-        const Collider* a;
-        const Collider* b;
-    };
     struct OverlapScratch {
         std::vector<Ref<Collider>> list;
+        std::vector<const Collider*> checked;
         std::vector<std::uint64_t> foundKeys;
         std::vector<Overlap> found;
         std::vector<std::uint64_t> ended;
-        std::vector<ManualPair> fresh;
     } scratch_;
-    // The pairs found by our own overlap test, sorted by key. A collider going away takes its
-    // pairs with it, so the pointers stay good.
-    std::vector<ManualPair> manualPairs_;
     std::vector<ContactEvent> events_;
     std::unordered_map<std::uint64_t, Pair> pairs_;
     std::vector<std::uint64_t> affected_;

@@ -341,6 +341,76 @@ TEST_F(ContactReports, TwoShapesMovedByCodeMeetWhereTheyAreNow) {
     }
 }
 
+// Each collider keeps the pairs the overlap tests found for it. However a pair ends at one end
+// (the walker walking out, the crate going away or changing layer), it is gone at the other: it
+// is found again from either end, and ends just once.
+TEST_F(ContactReports, APairOfStillShapesEndedAtOneEndIsFoundAgainFromEither) {
+    data.write("layers.json", R"({"layers": ["Default", "Player", "Enemies"],
+        "ignore": [["Player", "Enemies"]]})");
+    using Action = std::function<void(World&, GameObject & crate)>;
+    struct Case {
+        const char* how;
+        Action end;     // with the walker standing in the crate
+        Action restore; // with the walker away; empty when the crate does not come back
+        bool crateHears = true;
+    };
+    auto box = [](GameObject& crate) -> Component& { return *crate.getComponent<BoxCollider>(); };
+    const Action nothing = [](World&, GameObject&) {};
+    const Case cases[] = {
+        {"walker walks out", nothing, nothing},
+        {"crate's collider destroyed", [&](World& w, GameObject& c) { w.destroy(box(c)); },
+         nullptr},
+        {"crate's collider disabled", [&](World&, GameObject& c) { box(c).setEnabled(false); },
+         [&](World&, GameObject& c) { box(c).setEnabled(true); }},
+        {"crate's object deactivated", [](World&, GameObject& c) { c.setActive(false); },
+         [](World&, GameObject& c) { c.setActive(true); }, false},
+        {"crate moved to a layer the walker ignores",
+         [](World& w, GameObject& c) { c.setLayer(w.data().layers().index("Player")); },
+         [](World& w, GameObject& c) { c.setLayer(w.data().layers().index("Default")); }},
+    };
+    const std::vector<std::string> crateLeft{"Crate leave Walker", "Walker leave Crate"};
+    const std::vector<std::string> crateEntered{"Crate enter Walker", "Walker enter Crate"};
+    for (const Case& c : cases) {
+        for (bool crateComesBack : {false, true}) {
+            SCOPED_TRACE(std::string(c.how) + (crateComesBack ? ", crate moved onto the walker"
+                                                              : ", walker walks back"));
+            load(R"({"name": "Walker", "layer": "Enemies", "components": [
+                    {"type": "CircleCollider", "radius": 0.5, "isTrigger": true},
+                    {"type": "ContactRecorder"}]},
+                {"name": "Crate", "components": [
+                    {"type": "BoxCollider", "size": [1, 1]}, {"type": "ContactRecorder"}]},
+                {"name": "Hall", "components": [
+                    {"type": "BoxCollider", "size": [10, 2]}, {"type": "ContactRecorder"}]})");
+            GameObject& walker = object("Walker");
+            GameObject& crate = object("Crate");
+            steps(1);
+            EXPECT_EQ(sorted(takeJournal()),
+                      (std::vector<std::string>{"Crate enter Walker", "Hall enter Walker",
+                                                "Walker enter Crate", "Walker enter Hall"}));
+            c.end(*world, crate);
+            setLocalX(walker, 2);
+            steps(1);
+            EXPECT_EQ(sorted(takeJournal()),
+                      c.crateHears ? crateLeft : std::vector<std::string>{"Walker leave Crate"});
+            if (c.restore) {
+                c.restore(*world, crate);
+                steps(1);
+                EXPECT_TRUE(takeJournal().empty());
+                setLocalX(crateComesBack ? crate : walker, crateComesBack ? 2 : 0);
+                steps(1);
+                EXPECT_EQ(sorted(takeJournal()), crateEntered);
+            }
+            setLocalX(walker, 8);
+            steps(1);
+            std::vector<std::string> left{"Hall leave Walker", "Walker leave Hall"};
+            if (c.restore) {
+                left.insert(left.end(), crateLeft.begin(), crateLeft.end());
+            }
+            EXPECT_EQ(sorted(takeJournal()), sorted(left));
+        }
+    }
+}
+
 TEST_F(ContactReports, TheLayerMatrixFromGameDataDecidesWhatCollidesAndReports) {
     std::string layers = R"("Default", "Player", "Enemies", "Ground")";
     for (int i = 4; i < 20; ++i) {
