@@ -154,6 +154,12 @@ template <class Proxy> bool leftOf(const Proxy& a, const Proxy& b) {
 
 } // namespace
 
+const PlacedShape* PhysicsWorld::StillProxy::kept() const {
+    const b2Transform& xf = fixture->GetBody()->GetTransform();
+    const bool standing = placed.xf.p == xf.p && placed.xf.q.s == xf.q.s && placed.xf.q.c == xf.q.c;
+    return standing && !moves ? &placed : nullptr;
+}
+
 void PhysicsWorld::StillBand::add(const StillProxy& s) {
     if (width(s.box) > narrowest) {
         wide.push_back(s);
@@ -286,6 +292,7 @@ void PhysicsWorld::addStillProxies(const Collider& c) {
         return;
     }
     const b2BroadPhase& broadPhase = world_.GetContactManager().m_broadPhase;
+    const b2Transform& xf = c.body_->GetTransform();
     for (const b2Fixture* f : c.fixtures_) {
         const b2FixtureProxy* proxies = FixtureProxies::begin(*f);
         for (int32 i = 0; i < FixtureProxies::count(*f); ++i) {
@@ -296,7 +303,8 @@ void PhysicsWorld::addStillProxies(const Collider& c) {
                                proxies[i].proxyId,
                                proxies[i].childIndex,
                                f->IsSensor(),
-                               c.stillMoves_};
+                               c.stillMoves_,
+                               place(*f->GetShape(), proxies[i].childIndex, xf)};
             still_.add(s);
             if (s.sensor) {
                 stillSensors_.add(s);
@@ -431,19 +439,23 @@ void PhysicsWorld::overlapsOf(Collider& x, const std::vector<std::uint64_t>& fou
                 continue;
             }
             const PlacedShape placed = place(*shape, proxies[i].childIndex, xf, box);
-            near(box, !f->IsSensor(), proxyId, [&](const b2Fixture* g, int32 child) {
-                Collider* y = colliderOf(g);
-                if (y == nullptr || y == &x || g->GetBody() == x.body_ ||
-                    &y->gameObject() == &x.gameObject() ||
-                    g->GetBody()->GetType() == b2_dynamicBody ||
-                    (!f->IsSensor() && !g->IsSensor()) || !matrix_.collide(x.layer_, y->layer_) ||
-                    known(*y, pairKey(x, *y))) {
-                    return;
-                }
-                if (shapesOverlap(placed, *g->GetShape(), child, g->GetBody()->GetTransform())) {
-                    out.push_back({&x, y});
-                }
-            });
+            near(box, !f->IsSensor(), proxyId,
+                 [&](const b2Fixture* g, int32 child, const StillProxy* still) {
+                     Collider* y = colliderOf(g);
+                     if (y == nullptr || y == &x || g->GetBody() == x.body_ ||
+                         &y->gameObject() == &x.gameObject() ||
+                         g->GetBody()->GetType() == b2_dynamicBody ||
+                         (!f->IsSensor() && !g->IsSensor()) ||
+                         !matrix_.collide(x.layer_, y->layer_) || known(*y, pairKey(x, *y))) {
+                         return;
+                     }
+                     const PlacedShape* kept = still != nullptr ? still->kept() : nullptr;
+                     if (kept != nullptr ? shapesOverlap(placed, *kept)
+                                         : shapesOverlap(placed, *g->GetShape(), child,
+                                                         g->GetBody()->GetTransform())) {
+                         out.push_back({&x, y});
+                     }
+                 });
         }
     }
 }
@@ -469,13 +481,14 @@ void PhysicsWorld::checkStaticOverlaps() {
     // enters two or more at once.
     auto scanStill = [&](const b2AABB& box, bool sensorsOnly, int32 proxyId, auto&& visit) {
         anyStillNear(sensorsOnly ? stillSensors_ : still_, proxyId, box, [&](const StillProxy& s) {
-            visit(s.fixture, s.childIndex);
+            visit(s.fixture, s.childIndex, &s);
             return false;
         });
     };
     auto walkTree = [&](const b2AABB& box, bool, int32, auto&& visit) {
-        queryProxies(world_, box,
-                     [&](const b2FixtureProxy& proxy) { visit(proxy.fixture, proxy.childIndex); });
+        queryProxies(world_, box, [&](const b2FixtureProxy& proxy) {
+            visit(proxy.fixture, proxy.childIndex, nullptr);
+        });
     };
     for (const auto& ref : list) {
         Collider* x = ref.get();

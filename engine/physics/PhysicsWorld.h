@@ -5,6 +5,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/physics/LayerMatrix.h"
+#include "engine/physics/ShapeOverlap.h"
 
 #include <array>
 #include <box2d/box2d.h>
@@ -199,7 +200,7 @@ class PhysicsWorld : public EngineModule {
     /// The pairs of the moved collider x with the colliders off dynamic bodies its shapes
     /// overlap, leaving out those already in foundKeys, each once; `near` visits the proxies
     /// whose broad-phase box touches the box of one of x's proxies (those of trigger areas at
-    /// least, when told so), as (fixture, child index).
+    /// least, when told so), as (fixture, child index, its still shape's entry or null).
     template <class Near>
     void overlapsOf(Collider& x, const std::vector<std::uint64_t>& foundKeys, Near&& near,
                     std::vector<Overlap>& out);
@@ -243,6 +244,11 @@ class PhysicsWorld : public EngineModule {
         int32 childIndex;
         bool sensor;
         bool moves;
+        /// The shape at its body's pose when gathered.
+        physics_internal::PlacedShape placed;
+        /// The placed shape while it holds: its body stands where it stood, and the shape was
+        /// never seen moving (one that moves may also be reshaped where it stands).
+        const physics_internal::PlacedShape* kept() const;
     };
     /// Still shapes' boxes: the narrow ones sorted by their left edges, so that a test reads
     /// only those beside it; long strips of ground apart.

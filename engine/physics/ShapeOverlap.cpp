@@ -111,30 +111,43 @@ PlacedShape place(const b2Shape& shape, int32 child, const b2Transform& xf) {
     return place(shape, child, xf, box);
 }
 
-bool shapesOverlap(const PlacedShape& a, const b2Shape& b, int32 childB, const b2Transform& xfB) {
-    b2AABB boxB;
-    b.ComputeAABB(&boxB, xfB, childB);
-    // Box2D counts shapes nearer than a tolerance as touching, and its distance search rounds:
-    // boxes nearly touching are left to it.
+namespace {
+
+// Box2D counts shapes nearer than a tolerance as touching, and its distance search rounds:
+// boxes nearly touching are left to it.
+bool boxesApart(const PlacedShape& a, const b2AABB& boxB) {
     const b2Vec2 tolerance(b2_linearSlop, b2_linearSlop);
-    if (!b2TestOverlap(b2AABB{a.box.lowerBound - tolerance, a.box.upperBound + tolerance}, boxB)) {
-        return false;
-    }
-    const QuickShape quickB = quickShape(b, childB, xfB);
+    return !b2TestOverlap(b2AABB{a.box.lowerBound - tolerance, a.box.upperBound + tolerance}, boxB);
+}
+
+// The test past the boxes.
+bool placedOverlap(const PlacedShape& a, const PlacedShape& b) {
     using Kind = QuickShape::Kind;
-    if (a.quick.kind != Kind::Other && quickB.kind != Kind::Other) {
+    if (a.quick.kind != Kind::Other && b.quick.kind != Kind::Other) {
         // Touching when the cores are nearer than the two skins (a circle's skin is its
         // radius); a hair either side of that is left to Box2D's rounding.
         constexpr float hair = 1e-3f;
-        const float apart = coreDistance(a.quick, quickB) - a.quick.radius - quickB.radius;
+        const float apart = coreDistance(a.quick, b.quick) - a.quick.radius - b.quick.radius;
         if (apart < -hair || apart > hair) {
             return apart < 0;
         }
-    } else if ((a.quick.kind == Kind::Rectangle && surelyMeetsRectangle(a.quick, boxB)) ||
-               (quickB.kind == Kind::Rectangle && surelyMeetsRectangle(quickB, a.box))) {
+    } else if ((a.quick.kind == Kind::Rectangle && surelyMeetsRectangle(a.quick, b.box)) ||
+               (b.quick.kind == Kind::Rectangle && surelyMeetsRectangle(b.quick, a.box))) {
         return true;
     }
-    return b2TestOverlap(a.shape, a.child, &b, childB, a.xf, xfB);
+    return b2TestOverlap(a.shape, a.child, b.shape, b.child, a.xf, b.xf);
+}
+
+} // namespace
+
+bool shapesOverlap(const PlacedShape& a, const b2Shape& b, int32 childB, const b2Transform& xfB) {
+    b2AABB boxB;
+    b.ComputeAABB(&boxB, xfB, childB);
+    return !boxesApart(a, boxB) && placedOverlap(a, place(b, childB, xfB, boxB));
+}
+
+bool shapesOverlap(const PlacedShape& a, const PlacedShape& b) {
+    return !boxesApart(a, b.box) && placedOverlap(a, b);
 }
 
 } // namespace bb::physics_internal

@@ -30,5 +30,7 @@ PlacedShape place(const b2Shape& shape, int32 child, const b2Transform& xf, cons
 /// from the shapes' boxes where they tell: most pairs tested are a shape against a trigger area
 /// or the ground, lined up with the axes.
 bool shapesOverlap(const PlacedShape& a, const b2Shape& b, int32 childB, const b2Transform& xfB);
+/// The same for a shape placed already, as one that stays put is kept.
+bool shapesOverlap(const PlacedShape& a, const PlacedShape& b);
 
 } // namespace bb::physics_internal

@@ -161,6 +161,39 @@ TEST_F(ContactReports, AShapeTurnedRoundIsFoundMetAndPushesWhereItNowLies) {
     }
 }
 
+// The checks keep a still shape as it was placed; turned round where it stands, it is met where
+// it now lies, whether it had moved before or not.
+TEST_F(ContactReports, AStillShapeTurnedRoundWhereItStandsIsMetWhereItNowLies) {
+    for (bool movedBefore : {false, true}) {
+        SCOPED_TRACE(movedBefore ? "moved before" : "never moved");
+        load(R"({"name": "Snake", "position": [1, 0], "components": [
+                {"type": "CircleCollider", "radius": 0.5, "offset": [0.4, 0]},
+                {"type": "ContactRecorder"}]},
+            {"name": "Walker", "layer": "Enemies", "position": [-5, 0], "components": [
+                {"type": "CircleCollider", "radius": 0.2, "isTrigger": true},
+                {"type": "ContactRecorder"}]})");
+        GameObject& snake = object("Snake");
+        GameObject& walker = object("Walker");
+        steps(1);
+        if (movedBefore) {
+            for (float x : {1.5f, 1.0f}) {
+                setLocalX(snake, x);
+                steps(1);
+            }
+        }
+        snake.transform().setLocalScale({-1, 1, 1});
+        steps(1);
+        // Where only the shape as it was would reach, then where only the turned one does.
+        setLocalX(walker, 1.6f);
+        steps(1);
+        EXPECT_TRUE(takeJournal().empty());
+        setLocalX(walker, 0.3f);
+        steps(1);
+        EXPECT_EQ(sorted(takeJournal()),
+                  (std::vector<std::string>{"Snake enter Walker", "Walker enter Snake"}));
+    }
+}
+
 TEST_F(ContactReports, AMovedTriggerMeetsStillShapesOfAnyWidthWalkingOrPutThereAtOnce) {
     // A long strip and a post standing on it; the walker's own box starts right of the post's.
     load(R"({"name": "Strip", "components": [{"type": "BoxCollider", "size": [20, 1]},

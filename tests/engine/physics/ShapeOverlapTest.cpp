@@ -9,6 +9,7 @@ namespace bb::test {
 namespace {
 
 using physics_internal::place;
+using physics_internal::PlacedShape;
 using physics_internal::shapesOverlap;
 
 // The quick answers must never differ from Box2D's own: shapes of every kind the game makes,
@@ -70,9 +71,12 @@ TEST(ShapeOverlap, AgreesWithBox2dForEveryKindOfShapeTouchingOrNot) {
             xfB.p.x += boxA.upperBound.x - boxB.lowerBound.x + nudge[sample / 2 % 6];
         }
         const bool exact = b2TestOverlap(&a, childA, &b, childB, xfA, xfB);
-        ASSERT_EQ(shapesOverlap(place(a, childA, xfA), b, childB, xfB), exact)
+        const PlacedShape placedA = place(a, childA, xfA);
+        ASSERT_EQ(shapesOverlap(placedA, b, childB, xfB), exact)
             << "sample " << sample << ": types " << a.GetType() << " and " << b.GetType()
             << ", b at " << xfB.p.x << ", " << xfB.p.y;
+        // A still shape is tested as it was placed.
+        ASSERT_EQ(shapesOverlap(placedA, place(b, childB, xfB)), exact) << "sample " << sample;
         ++(exact ? overlapping : apart);
     }
     // Both answers came up often enough for the comparison to mean something.
