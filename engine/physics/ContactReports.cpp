@@ -417,13 +417,12 @@ bool PhysicsWorld::nearStillSensor(const Collider& x, int32 proxyId, const b2AAB
 }
 
 template <class Near>
-void PhysicsWorld::overlapsOf(Collider& x, const std::vector<std::uint64_t>& foundKeys, Near&& near,
-                              std::vector<Overlap>& out) {
+void PhysicsWorld::overlapsOf(Collider& x, Near&& near, std::vector<Overlap>& out) {
     const std::size_t first = out.size();
-    // Only a collider already scanned in this step can have found its pair with x.
+    // A collider already scanned in this step has tested its shapes against x's where both are
+    // now, and found their pair or not.
     auto known = [&](const Collider& y, std::uint64_t key) {
-        return (y.scannedBatch_ == batch_ &&
-                std::find(foundKeys.begin(), foundKeys.end(), key) != foundKeys.end()) ||
+        return y.scannedBatch_ == batch_ ||
                std::any_of(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
                            [&](const Overlap& o) { return pairKey(*o.x, *o.y) == key; });
     };
@@ -508,7 +507,7 @@ void PhysicsWorld::checkStaticOverlaps() {
             gathered = true;
         }
         const std::size_t before = found.size();
-        overlapsOf(*x, foundKeys, scanStill, found);
+        overlapsOf(*x, scanStill, found);
         auto entering = [&](const Overlap& o) {
             const auto it = pairs_.find(pairKey(*o.x, *o.y));
             return it == pairs_.end() || !it->second.reportedTrigger;
@@ -516,7 +515,7 @@ void PhysicsWorld::checkStaticOverlaps() {
         if (std::count_if(found.begin() + static_cast<std::ptrdiff_t>(before), found.end(),
                           entering) > 1) {
             found.resize(before);
-            overlapsOf(*x, foundKeys, walkTree, found);
+            overlapsOf(*x, walkTree, found);
         }
         for (std::size_t i = before; i < found.size(); ++i) {
             foundKeys.push_back(pairKey(*found[i].x, *found[i].y));

@@ -198,12 +198,10 @@ class PhysicsWorld : public EngineModule {
         Collider* y;
     };
     /// The pairs of the moved collider x with the colliders off dynamic bodies its shapes
-    /// overlap, leaving out those already in foundKeys, each once; `near` visits the proxies
+    /// overlap, leaving out those scanned already this step, each once; `near` visits the proxies
     /// whose broad-phase box touches the box of one of x's proxies (those of trigger areas at
     /// least, when told so), as (fixture, child index, its still shape's entry or null).
-    template <class Near>
-    void overlapsOf(Collider& x, const std::vector<std::uint64_t>& foundKeys, Near&& near,
-                    std::vector<Overlap>& out);
+    template <class Near> void overlapsOf(Collider& x, Near&& near, std::vector<Overlap>& out);
     /// The broad-phase boxes of the shapes off dynamic bodies, for this step's checks; `moved`
     /// holds the colliders queued for checks this step.
     void gatherStillProxies(const std::vector<Ref<Collider>>& moved);
