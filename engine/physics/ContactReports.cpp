@@ -148,6 +148,10 @@ float width(const b2AABB& box) {
     return box.upperBound.x - box.lowerBound.x;
 }
 
+bool isWide(const b2AABB& box) {
+    return width(box) > narrowest;
+}
+
 template <class Proxy> bool leftOf(const Proxy& a, const Proxy& b) {
     return a.box.lowerBound.x < b.box.lowerBound.x;
 }
@@ -161,7 +165,7 @@ const PlacedShape* PhysicsWorld::StillProxy::kept() const {
 }
 
 void PhysicsWorld::StillBand::add(const StillProxy& s) {
-    if (width(s.box) > narrowest) {
+    if (isWide(s.box)) {
         wide.push_back(s);
         return;
     }
@@ -248,26 +252,37 @@ void PhysicsWorld::StillList::refresh(const b2BroadPhase& broadPhase) {
         restingAdded = false;
     }
     // The moving ones' boxes are read again; one that became wide or narrow changes sides.
+    bool sidesChanged = false;
+    for (StillProxy& s : moving.wide) {
+        s.box = broadPhase.GetFatAABB(s.proxyId);
+        sidesChanged = sidesChanged || !isWide(s.box);
+    }
     moving.narrowWidth = 0;
-    for (auto* list : {&moving.narrow, &moving.wide}) {
-        for (StillProxy& s : *list) {
-            s.box = broadPhase.GetFatAABB(s.proxyId);
-        }
-    }
-    auto wideNow = [](const StillProxy& s) { return width(s.box) > narrowest; };
-    std::copy_if(moving.narrow.begin(), moving.narrow.end(), std::back_inserter(moving.wide),
-                 wideNow);
-    std::erase_if(moving.narrow, wideNow);
-    for (const StillProxy& s : moving.wide) {
-        if (!wideNow(s)) {
-            moving.narrow.push_back(s);
-        }
-    }
-    std::erase_if(moving.wide, [&](const StillProxy& s) { return !wideNow(s); });
-    for (const StillProxy& s : moving.narrow) {
+    for (StillProxy& s : moving.narrow) {
+        s.box = broadPhase.GetFatAABB(s.proxyId);
+        sidesChanged = sidesChanged || isWide(s.box);
         moving.narrowWidth = std::max(moving.narrowWidth, width(s.box));
     }
+    if (sidesChanged) {
+        moving.changeSides();
+    }
     moving.sort();
+}
+
+void PhysicsWorld::StillBand::changeSides() {
+    auto wideNow = [](const StillProxy& s) { return isWide(s.box); };
+    std::copy_if(narrow.begin(), narrow.end(), std::back_inserter(wide), wideNow);
+    std::erase_if(narrow, wideNow);
+    for (const StillProxy& s : wide) {
+        if (!wideNow(s)) {
+            narrow.push_back(s);
+        }
+    }
+    std::erase_if(wide, [&](const StillProxy& s) { return !wideNow(s); });
+    narrowWidth = 0;
+    for (const StillProxy& s : narrow) {
+        narrowWidth = std::max(narrowWidth, width(s.box));
+    }
 }
 
 template <class Test> bool PhysicsWorld::StillList::anyNear(const b2AABB& box, Test&& test) const {
@@ -313,7 +328,7 @@ void PhysicsWorld::addStillProxies(const Collider& c) {
     }
 }
 
-void PhysicsWorld::gatherStillProxies(const std::vector<Ref<Collider>>& moved) {
+void PhysicsWorld::gatherStillProxies(const std::vector<Collider*>& moved) {
     const b2BroadPhase& broadPhase = world_.GetContactManager().m_broadPhase;
     if (gatheredAtTypeEdit_ == bodyTypeEdits_) {
         replaceEditedStillProxies();
@@ -334,12 +349,11 @@ void PhysicsWorld::gatherStillProxies(const std::vector<Ref<Collider>>& moved) {
     stillSensors_.refresh(broadPhase);
 }
 
-void PhysicsWorld::markMovingStillProxies(const std::vector<Ref<Collider>>& moved) {
+void PhysicsWorld::markMovingStillProxies(const std::vector<Collider*>& moved) {
     // A shape seen moving once has its box read again every step from then on; the others'
     // boxes stay as they were gathered.
-    for (const auto& ref : moved) {
-        Collider* c = ref.get();
-        if (c != nullptr && c->built_ && !c->stillMoves_ && c->body_->GetType() != b2_dynamicBody) {
+    for (Collider* c : moved) {
+        if (!c->stillMoves_ && c->body_->GetType() != b2_dynamicBody) {
             c->stillMoves_ = true;
             still_.startMoving(c);
             stillSensors_.startMoving(c);
@@ -495,15 +509,16 @@ void PhysicsWorld::checkStaticOverlaps() {
             continue;
         }
         x->checkQueued_ = false;
-        if (x->slot_ == Collider::noSlot || !x->built_) {
-            continue;
+        if (x->slot_ != Collider::noSlot && x->built_) {
+            checked.push_back(x);
         }
-        checked.push_back(x);
+    }
+    for (Collider* x : checked) {
         if (x->body_->GetType() == b2_dynamicBody) {
             continue;
         }
         if (!gathered) {
-            gatherStillProxies(list);
+            gatherStillProxies(checked);
             gathered = true;
         }
         const std::size_t before = found.size();
@@ -536,7 +551,7 @@ void PhysicsWorld::checkStaticOverlaps() {
     }
 }
 
-void PhysicsWorld::endManualPairsNotFoundAgain(const std::vector<const Collider*>& checked,
+void PhysicsWorld::endManualPairsNotFoundAgain(const std::vector<Collider*>& checked,
                                                const std::vector<std::uint64_t>& foundKeys,
                                                std::vector<std::uint64_t>& ended) {
     // A pair found before by this test ends when one of its colliders was checked and it was

@@ -190,7 +190,7 @@ class PhysicsWorld : public EngineModule {
     void applyEvents();
     void checkStaticOverlaps();
     /// Ends the manual pairs of the colliders checked this step that were not found again.
-    void endManualPairsNotFoundAgain(const std::vector<const Collider*>& checked,
+    void endManualPairsNotFoundAgain(const std::vector<Collider*>& checked,
                                      const std::vector<std::uint64_t>& foundKeys,
                                      std::vector<std::uint64_t>& ended);
     struct Overlap {
@@ -203,12 +203,12 @@ class PhysicsWorld : public EngineModule {
     /// least, when told so), as (fixture, child index, its still shape's entry or null).
     template <class Near> void overlapsOf(Collider& x, Near&& near, std::vector<Overlap>& out);
     /// The broad-phase boxes of the shapes off dynamic bodies, for this step's checks; `moved`
-    /// holds the colliders queued for checks this step.
-    void gatherStillProxies(const std::vector<Ref<Collider>>& moved);
+    /// holds the colliders checked this step.
+    void gatherStillProxies(const std::vector<Collider*>& moved);
     /// A collider's shapes were made or removed: its boxes are gathered again.
     void stillShapesEdited(const Collider& c);
     void replaceEditedStillProxies();
-    void markMovingStillProxies(const std::vector<Ref<Collider>>& moved);
+    void markMovingStillProxies(const std::vector<Collider*>& moved);
     void addStillProxies(const Collider& c);
     bool nearStillSensor(const Collider& x, int32 proxyId, const b2AABB& box);
     Pair& touch(Collider& x, Collider& y);
@@ -256,6 +256,8 @@ class PhysicsWorld : public EngineModule {
         /// At least the widest narrow box: it bounds how far left a test must read.
         float narrowWidth = 0;
         void add(const StillProxy& s);
+        /// Moves the boxes that became wide or narrow to their side.
+        void changeSides();
         void sort();
         /// Whether `test` holds for one whose box touches this one (all are tried, in no
         /// particular order, until one does).
@@ -302,7 +304,7 @@ class PhysicsWorld : public EngineModule {
     std::uint64_t gatheredAtTypeEdit_ = ~std::uint64_t{0};
     struct OverlapScratch {
         std::vector<Ref<Collider>> list;
-        std::vector<const Collider*> checked;
+        std::vector<Collider*> checked;
         std::vector<std::uint64_t> foundKeys;
         std::vector<Overlap> found;
         std::vector<std::uint64_t> ended;
