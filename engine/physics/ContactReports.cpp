@@ -445,30 +445,30 @@ void PhysicsWorld::overlapsOf(Collider& x, Near&& near, std::vector<Overlap>& ou
         const b2Shape* shape = f->GetShape();
         const b2FixtureProxy* proxies = FixtureProxies::begin(*f);
         for (int32 i = 0; i < FixtureProxies::count(*f); ++i) {
-            const int32 proxyId = proxies[i].proxyId;
             const b2AABB box = shapeBox(proxies[i], xf);
+            nearShapes_.clear();
             // A solid shape pairs only with trigger areas.
-            if (!f->IsSensor() && !nearStillSensor(x, proxyId, box)) {
+            near(x, box, !f->IsSensor(), proxies[i].proxyId, nearShapes_);
+            if (nearShapes_.empty()) {
                 continue;
             }
             const PlacedShape placed = place(*shape, proxies[i].childIndex, xf, box);
-            near(box, !f->IsSensor(), proxyId,
-                 [&](const b2Fixture* g, int32 child, const StillProxy* still) {
-                     Collider* y = colliderOf(g);
-                     if (y == nullptr || y == &x || g->GetBody() == x.body_ ||
-                         &y->gameObject() == &x.gameObject() ||
-                         g->GetBody()->GetType() == b2_dynamicBody ||
-                         (!f->IsSensor() && !g->IsSensor()) ||
-                         !matrix_.collide(x.layer_, y->layer_) || known(*y, pairKey(x, *y))) {
-                         return;
-                     }
-                     const PlacedShape* kept = still != nullptr ? still->kept() : nullptr;
-                     if (kept != nullptr ? shapesOverlap(placed, *kept)
-                                         : shapesOverlap(placed, *g->GetShape(), child,
-                                                         g->GetBody()->GetTransform())) {
-                         out.push_back({&x, y});
-                     }
-                 });
+            for (const auto& [g, child, still] : nearShapes_) {
+                Collider* y = colliderOf(g);
+                if (y == nullptr || y == &x || g->GetBody() == x.body_ ||
+                    &y->gameObject() == &x.gameObject() ||
+                    g->GetBody()->GetType() == b2_dynamicBody ||
+                    (!f->IsSensor() && !g->IsSensor()) || !matrix_.collide(x.layer_, y->layer_) ||
+                    known(*y, pairKey(x, *y))) {
+                    continue;
+                }
+                const PlacedShape* kept = still != nullptr ? still->kept() : nullptr;
+                if (kept != nullptr ? shapesOverlap(placed, *kept)
+                                    : shapesOverlap(placed, *g->GetShape(), child,
+                                                    g->GetBody()->GetTransform())) {
+                    out.push_back({&x, y});
+                }
+            }
         }
     }
 }
@@ -492,15 +492,21 @@ void PhysicsWorld::checkStaticOverlaps() {
     // tree, which holds every shape, and a solid shape reads the trigger areas' alone. The
     // walk's order is the order of the enter reports, so it is still taken when one collider
     // enters two or more at once.
-    auto scanStill = [&](const b2AABB& box, bool sensorsOnly, int32 proxyId, auto&& visit) {
+    auto scanStill = [&](const Collider&, const b2AABB& box, bool sensorsOnly, int32 proxyId,
+                         std::vector<NearShape>& shapes) {
         anyStillNear(sensorsOnly ? stillSensors_ : still_, proxyId, box, [&](const StillProxy& s) {
-            visit(s.fixture, s.childIndex, &s);
+            shapes.push_back({s.fixture, s.childIndex, &s});
             return false;
         });
     };
-    auto walkTree = [&](const b2AABB& box, bool, int32, auto&& visit) {
+    // As in the scan, a solid shape reads on only beside a trigger area.
+    auto walkTree = [&](const Collider& x, const b2AABB& box, bool sensorsOnly, int32 proxyId,
+                        std::vector<NearShape>& shapes) {
+        if (sensorsOnly && !nearStillSensor(x, proxyId, box)) {
+            return;
+        }
         queryProxies(world_, box, [&](const b2FixtureProxy& proxy) {
-            visit(proxy.fixture, proxy.childIndex, nullptr);
+            shapes.push_back({proxy.fixture, proxy.childIndex, nullptr});
         });
     };
     for (const auto& ref : list) {

@@ -198,9 +198,9 @@ class PhysicsWorld : public EngineModule {
         Collider* y;
     };
     /// The pairs of the moved collider x with the colliders off dynamic bodies its shapes
-    /// overlap, leaving out those scanned already this step, each once; `near` visits the proxies
-    /// whose broad-phase box touches the box of one of x's proxies (those of trigger areas at
-    /// least, when told so), as (fixture, child index, its still shape's entry or null).
+    /// overlap, leaving out those scanned already this step, each once; `near` gathers the
+    /// shapes whose broad-phase box touches the box of one of x's proxies (those of trigger areas
+    /// at least, when told so).
     template <class Near> void overlapsOf(Collider& x, Near&& near, std::vector<Overlap>& out);
     /// The broad-phase boxes of the shapes off dynamic bodies, for this step's checks; `moved`
     /// holds the colliders checked this step.
@@ -302,6 +302,12 @@ class PhysicsWorld : public EngineModule {
     // gathered again.
     std::uint64_t bodyTypeEdits_ = 0;
     std::uint64_t gatheredAtTypeEdit_ = ~std::uint64_t{0};
+    /// A shape beside a checked one, with its still shape's entry when it has one.
+    struct NearShape {
+        const b2Fixture* fixture;
+        int32 child;
+        const StillProxy* still;
+    };
     struct OverlapScratch {
         std::vector<Ref<Collider>> list;
         std::vector<Collider*> checked;
@@ -309,6 +315,7 @@ class PhysicsWorld : public EngineModule {
         std::vector<Overlap> found;
         std::vector<std::uint64_t> ended;
     } scratch_;
+    std::vector<NearShape> nearShapes_; // kept from test to test, as the scratch above
     std::vector<ContactEvent> events_;
     std::unordered_map<std::uint64_t, Pair> pairs_;
     std::vector<std::uint64_t> affected_;
