@@ -99,6 +99,9 @@ class Collider : public Component {
     int pairs_ = 0; // entries of the contact pair table that name this collider
     // The keys of its pairs found by the trigger checks: a check of it ends those not found again.
     std::vector<std::uint64_t> manualKeys_;
+    // How many of them the checks of the step with this report batch found again.
+    std::uint32_t foundAgainBatch_ = 0;
+    std::size_t foundAgain_ = 0;
     std::size_t slot_ = noSlot;
     bool dirty_ = false;
     bool checkQueued_ = false;

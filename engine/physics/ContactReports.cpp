@@ -544,15 +544,33 @@ void PhysicsWorld::checkStaticOverlaps() {
         x->scannedBatch_ = batch_;
     }
     std::sort(foundKeys.begin(), foundKeys.end());
+    countPairsFoundAgain(found);
     endManualPairsNotFoundAgain(checked, foundKeys, ended);
     // A pair found again is left as it is: nothing about it changed that a report could tell.
     // New ones are touched in the order found, which is the order of their reports.
-    for (auto [x, y] : found) {
-        const std::uint64_t key = pairKey(*x, *y);
-        if (std::find(x->manualKeys_.begin(), x->manualKeys_.end(), key) == x->manualKeys_.end()) {
+    for (const auto& [x, y, again] : found) {
+        if (!again) {
+            const std::uint64_t key = pairKey(*x, *y);
             touch(*x, *y).manual = true;
             x->manualKeys_.push_back(key);
             y->manualKeys_.push_back(key);
+        }
+    }
+}
+
+void PhysicsWorld::countPairsFoundAgain(std::vector<Overlap>& found) {
+    for (Overlap& o : found) {
+        const std::vector<std::uint64_t>& keys = o.x->manualKeys_;
+        o.again = std::find(keys.begin(), keys.end(), pairKey(*o.x, *o.y)) != keys.end();
+        if (!o.again) {
+            continue;
+        }
+        for (Collider* c : {o.x, o.y}) {
+            if (c->foundAgainBatch_ != batch_) {
+                c->foundAgainBatch_ = batch_;
+                c->foundAgain_ = 0;
+            }
+            ++c->foundAgain_;
         }
     }
 }
@@ -563,6 +581,9 @@ void PhysicsWorld::endManualPairsNotFoundAgain(const std::vector<Collider*>& che
     // A pair found before by this test ends when one of its colliders was checked and it was
     // not found again. They end in the order of their keys, the order of their reports.
     for (const Collider* c : checked) {
+        if (c->foundAgainBatch_ == batch_ && c->foundAgain_ == c->manualKeys_.size()) {
+            continue;
+        }
         std::copy_if(c->manualKeys_.begin(), c->manualKeys_.end(), std::back_inserter(ended),
                      [&](std::uint64_t key) {
                          return !std::binary_search(foundKeys.begin(), foundKeys.end(), key);

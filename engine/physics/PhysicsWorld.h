@@ -196,7 +196,10 @@ class PhysicsWorld : public EngineModule {
     struct Overlap {
         Collider* x;
         Collider* y;
+        bool again = false; // a pair the checks had found before
     };
+    /// Marks the pairs found before and counts them for each of their colliders.
+    void countPairsFoundAgain(std::vector<Overlap>& found);
     /// The pairs of the moved collider x with the colliders off dynamic bodies its shapes
     /// overlap, leaving out those scanned already this step, each once; `near` gathers the
     /// shapes whose broad-phase box touches the box of one of x's proxies (those of trigger areas
