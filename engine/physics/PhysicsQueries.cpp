@@ -6,6 +6,7 @@
 #include "engine/physics/ShapeOverlap.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 // Segment, circle and point tests, and taps on the world.
@@ -14,22 +15,87 @@ namespace bb {
 
 using namespace physics_internal;
 
-bool PhysicsWorld::anyOnLayersNear(LayerMask mask, const b2AABB& box) {
+namespace {
+
+/// The earliest-created collider on the mask's layers with a shape passing `test` among those
+/// whose broad-phase box touches `box`. A few layers are read from their collider lists: the
+/// tree's boxes overlap widely around long strips of ground, so walking it costs more.
+template <class Test>
+Collider* lowestOverlapping(const b2World& world,
+                            const std::array<std::vector<Collider*>, 32>& byLayer,
+                            const b2AABB& box, LayerMask mask, Test&& test) {
+    Collider* lowest = nullptr;
+    const auto below = [&lowest](const Collider* c) {
+        return lowest == nullptr || c->serial() < lowest->serial();
+    };
+    if (mask.bits == allLayers.bits) {
+        queryProxies(world, box, [&](const b2FixtureProxy& proxy) {
+            Collider* c = colliderOf(proxy.fixture);
+            if (c != nullptr && mask.contains(c->gameObject().layer()) && below(c) && test(proxy)) {
+                lowest = c;
+            }
+        });
+        return lowest;
+    }
+    const b2BroadPhase& broadPhase = world.GetContactManager().m_broadPhase;
+    const auto anyShapePasses = [&](const Collider& c) {
+        for (const b2Fixture* f : c.fixtures()) {
+            const b2FixtureProxy* proxies = FixtureProxies::begin(*f);
+            for (int32 i = 0; i < FixtureProxies::count(*f); ++i) {
+                if (b2TestOverlap(broadPhase.GetFatAABB(proxies[i].proxyId), box) &&
+                    test(proxies[i])) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    for (std::uint32_t bits = mask.bits; bits != 0; bits &= bits - 1) {
+        for (Collider* c : byLayer[static_cast<std::size_t>(std::countr_zero(bits))]) {
+            if (below(c) && anyShapePasses(*c)) {
+                lowest = c;
+            }
+        }
+    }
+    return lowest;
+}
+
+PlacedShape placedCircle(b2CircleShape& circle, Vec2 centre, float radius) {
+    circle.m_p = toB2(centre);
+    circle.m_radius = radius;
+    b2Transform identity;
+    identity.SetIdentity();
+    return place(circle, 0, identity);
+}
+
+bool overlapsPlaced(const PlacedShape& placed, const b2FixtureProxy& proxy) {
+    return shapesOverlap(placed, *proxy.fixture->GetShape(), proxy.childIndex,
+                         proxy.fixture->GetBody()->GetTransform());
+}
+
+} // namespace
+
+const std::array<std::vector<Collider*>, 32>& PhysicsWorld::collidersByLayer() {
     const std::pair<std::uint64_t, std::uint64_t> now{colliderEdits_, GameObject::layerChanges()};
     if (byLayerAt_ != now) {
         byLayerAt_ = now;
         for (auto& list : byLayer_) {
             list.clear();
         }
-        for (const Collider* c : colliders_) {
+        for (Collider* c : colliders_) {
             const int layer = c->gameObject().layer();
             if (layer >= 0 && layer < static_cast<int>(byLayer_.size())) {
                 byLayer_[static_cast<std::size_t>(layer)].push_back(c);
             }
         }
     }
+    return byLayer_;
+}
+
+bool PhysicsWorld::anyOnLayersNear(LayerMask mask, const b2AABB& box) {
+    const auto& byLayer = collidersByLayer();
     for (std::uint32_t bits = mask.bits; bits != 0; bits &= bits - 1) {
-        for (const Collider* c : byLayer_[static_cast<std::size_t>(std::countr_zero(bits))]) {
+        for (const Collider* c : byLayer[static_cast<std::size_t>(std::countr_zero(bits))]) {
             for (const b2Fixture* f : c->fixtures_) {
                 if (proxiesOverlap(world_, *f, box)) {
                     return true;
@@ -105,18 +171,11 @@ std::vector<Collider*> PhysicsWorld::overlapCircleAll(Vec2 centre, float radius,
         return overlapPointAll(centre, mask);
     }
     b2CircleShape circle;
-    circle.m_p = toB2(centre);
-    circle.m_radius = radius;
-    b2Transform identity;
-    identity.SetIdentity();
-    const PlacedShape placed = place(circle, 0, identity);
+    const PlacedShape placed = placedCircle(circle, centre, radius);
     queryProxies(world_, placed.box, [&](const b2FixtureProxy& proxy) {
         Collider* c = colliderOf(proxy.fixture);
-        if (c == nullptr || !mask.contains(c->gameObject().layer())) {
-            return;
-        }
-        if (shapesOverlap(placed, *proxy.fixture->GetShape(), proxy.childIndex,
-                          proxy.fixture->GetBody()->GetTransform())) {
+        if (c != nullptr && mask.contains(c->gameObject().layer()) &&
+            overlapsPlaced(placed, proxy)) {
             found.push_back(c);
         }
     });
@@ -127,8 +186,15 @@ std::vector<Collider*> PhysicsWorld::overlapCircleAll(Vec2 centre, float radius,
 }
 
 Collider* PhysicsWorld::overlapCircle(Vec2 centre, float radius, LayerMask mask) {
-    const auto all = overlapCircleAll(centre, radius, mask);
-    return all.empty() ? nullptr : all.front();
+    if (!(radius > 0)) {
+        return overlapPoint(centre, mask);
+    }
+    flush();
+    b2CircleShape circle;
+    const PlacedShape placed = placedCircle(circle, centre, radius);
+    return lowestOverlapping(
+        world_, collidersByLayer(), placed.box, mask,
+        [&placed](const b2FixtureProxy& proxy) { return overlapsPlaced(placed, proxy); });
 }
 
 std::vector<Collider*> PhysicsWorld::overlapPointAll(Vec2 point, LayerMask mask) {
@@ -148,8 +214,11 @@ std::vector<Collider*> PhysicsWorld::overlapPointAll(Vec2 point, LayerMask mask)
 }
 
 Collider* PhysicsWorld::overlapPoint(Vec2 point, LayerMask mask) {
-    const auto all = overlapPointAll(point, mask);
-    return all.empty() ? nullptr : all.front();
+    flush();
+    const b2Vec2 p = toB2(point);
+    return lowestOverlapping(
+        world_, collidersByLayer(), boxAround(point, 1e-4f), mask,
+        [p](const b2FixtureProxy& proxy) { return proxy.fixture->TestPoint(p); });
 }
 
 std::vector<RigidBody*> PhysicsWorld::bodiesInCircle(Vec2 centre, float radius, LayerMask mask) {

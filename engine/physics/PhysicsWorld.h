@@ -156,6 +156,8 @@ class PhysicsWorld : public EngineModule {
     /// boxes' left edges.
     std::span<const DynamicBody> sleepingBodies();
     b2Filter filterFor(int layer) const;
+    /// The colliders by their objects' layers, gathered again when stale.
+    const std::array<std::vector<Collider*>, 32>& collidersByLayer();
     /// Whether a collider on one of the layers has a broad-phase box touching this one.
     bool anyOnLayersNear(LayerMask mask, const b2AABB& box);
 
@@ -230,7 +232,7 @@ class PhysicsWorld : public EngineModule {
     // The colliders by their objects' layers, gathered again when a collider comes or goes or
     // any object changes layer.
     std::uint64_t colliderEdits_ = 0;
-    std::array<std::vector<const Collider*>, 32> byLayer_;
+    std::array<std::vector<Collider*>, 32> byLayer_;
     std::pair<std::uint64_t, std::uint64_t> byLayerAt_{~std::uint64_t{0}, ~std::uint64_t{0}};
     std::vector<RigidBody*> bodies_;
     std::vector<RigidBody*> riders_;

@@ -169,6 +169,53 @@ TEST_F(Queries, CircleGroundTestFindsGroundUnderTheFeetOnlyOnTheGroundLayers) {
     EXPECT_TRUE(landed);
 }
 
+// A test on a few layers reads their colliders apart from the tree: it must still return the
+// earliest-created collider among all the overlapping ones, wherever they have moved to.
+TEST_F(Queries, CircleAndPointTestsReturnTheEarliestCreatedOverlappingColliderOnTheMask) {
+    load(R"({"name": "Crate", "layer": "Enemies", "position": [6, 0.5], "components": [
+            {"type": "BoxCollider", "size": [1, 1]}]},
+        {"name": "Moved", "layer": "Ground", "position": [20, 5], "components": [
+            {"type": "BoxCollider", "size": [1, 1]}]},
+        {"name": "Floor", "layer": "Ground", "components": [
+            {"type": "ChainCollider", "points": [[10, 0], [5, 0], [0, 0], [-5, 0], [-10, 0]]}]},
+        {"name": "Ball", "layer": "Player", "position": [3, 3], "components": [
+            {"type": "RigidBody"}, {"type": "CircleCollider", "radius": 0.5}]},
+        {"name": "Sensor", "layer": "Player", "position": [-3, 0], "components": [
+            {"type": "BoxCollider", "size": [1, 1], "isTrigger": true}]})");
+    object("Moved").transform().setLocalPosition({0, 5, 0});
+    steps(60); // the ball falls onto the floor
+    struct Case {
+        const char* what;
+        Vec2 centre;
+        float radius;
+        LayerMask mask;
+        const char* expected; // null: nothing
+    };
+    const LayerMask ground = mask({"Ground", "Player"});
+    const Case cases[] = {
+        {"a chain edge", {8, 0.3f}, 0.45f, ground, "Floor"},
+        {"a layer outside the mask", {6, 0.3f}, 0.45f, ground, "Floor"},
+        {"the same on every layer", {6, 0.3f}, 0.45f, allLayers, "Crate"},
+        {"a moved shape where it went", {0, 4.7f}, 0.45f, ground, "Moved"},
+        {"a moved shape where it was", {20, 5}, 0.45f, ground, nullptr},
+        {"a moved shape before the edge", {0, 0.3f}, 5, ground, "Moved"},
+        {"a dynamic body where it fell", {3, 0.8f}, 0.2f, mask({"Player"}), "Ball"},
+        {"a dynamic body behind the edge", {3, 0.3f}, 0.45f, ground, "Floor"},
+        {"a dynamic body where it was", {3, 3}, 0.45f, ground, nullptr},
+        {"a sensor", {-3, 0.3f}, 0.2f, mask({"Player"}), "Sensor"},
+        {"a sensor behind the edge", {-3, 0.3f}, 0.45f, ground, "Floor"},
+        {"a point in the sensor", {-3, 0}, 0, ground, "Sensor"},
+        {"a point on the edge", {-8, 0}, 0, ground, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Collider* found = physics().overlapCircle(c.centre, c.radius, c.mask);
+        const auto all = physics().overlapCircleAll(c.centre, c.radius, c.mask);
+        EXPECT_EQ(found, all.empty() ? nullptr : all.front());
+        EXPECT_EQ(found ? found->gameObject().name() : "none", c.expected ? c.expected : "none");
+    }
+}
+
 TEST_F(Queries, MirroringAnObjectRebuildsItsShapesOnTheOtherSide) {
     struct Case {
         const char* shape;
