@@ -160,19 +160,19 @@ void PatrolEnemy::removeWhenDead() {
     }
 }
 
-LayerMask PatrolEnemy::heroLayer() {
-    if (heroLayerIndex == -2) {
-        heroLayerIndex = world().data().layers().index("Player");
+const PatrolEnemy::Sight& PatrolEnemy::sight() {
+    if (sight_.physics == nullptr) {
+        sight_.physics = &PhysicsWorld::of(world());
+        if (const int layer = world().data().layers().index("Player"); layer >= 0) {
+            sight_.heroLayer.bits = 1u << layer;
+        }
     }
-    LayerMask mask;
-    if (heroLayerIndex >= 0) {
-        mask.bits = 1u << heroLayerIndex;
-    }
-    return mask;
+    return sight_;
 }
 
 Collider* PatrolEnemy::heroOnSegment(Vec2 from, Vec2 to) {
-    return Physics::linecast(world(), from, to, heroLayer()).collider;
+    const Sight& s = sight();
+    return s.physics->linecast(from, to, s.heroLayer).collider;
 }
 
 void PatrolEnemy::playStep(AudioSource* source) {

@@ -14,6 +14,7 @@ class Animator;
 class AudioSource;
 class BoxCollider;
 class CircleCollider;
+class PhysicsWorld;
 class RigidBody;
 
 /// What the walking enemies share: pacing a loop of waypoints (turning at each one), the
@@ -82,9 +83,14 @@ class PatrolEnemy : public Enemy_Class, public SelfCheck {
     bool isdestroyed = true;
 
   private:
-    LayerMask heroLayer();
+    /// The physics module and the hero's layer, looked up on first use.
+    struct Sight {
+        PhysicsWorld* physics = nullptr;
+        LayerMask heroLayer;
+    };
+    const Sight& sight();
 
-    int heroLayerIndex = -2; // looked up on first use
+    Sight sight_;
     // The spot of the last waypoint reached, so that a lone one turns the enemy only once.
     Vec2 turnedAt{};
     bool turnedHere = false;
