@@ -184,9 +184,12 @@ void RigidBody::describe(TypeBuilder<RigidBody>& t) {
 }
 
 Vec3 drawnPosition(GameObject& object, float alpha) {
+    return drawnPositionWithBody(object, object.getComponent<RigidBody>(), alpha);
+}
+
+Vec3 drawnPositionWithBody(GameObject& object, const RigidBody* body, float alpha) {
     const Vec3 at = object.transform().position();
-    if (auto* body = object.getComponent<RigidBody>();
-        body != nullptr && body->isActiveAndEnabled()) {
+    if (body != nullptr && body->isActiveAndEnabled()) {
         const Vec2 p = body->interpolatedPosition(alpha);
         return {p.x, p.y, at.z};
     }

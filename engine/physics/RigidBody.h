@@ -121,5 +121,8 @@ class RigidBody : public Component {
 /// Where an object is drawn this frame: a body between its last two physics steps (so motion
 /// is smooth at any refresh rate), anything else at its transform.
 Vec3 drawnPosition(GameObject& object, float alpha);
+/// The same for code that keeps the object's rigid body (null for none) rather than looking
+/// for it every frame.
+Vec3 drawnPositionWithBody(GameObject& object, const RigidBody* body, float alpha);
 
 } // namespace bb

@@ -7,6 +7,7 @@ namespace bb {
 class Camera;
 class LevelBounds;
 class PlayerController;
+class RigidBody;
 
 /// On the level's camera: eases sideways towards the followed object and locks vertically
 /// two units above it, as it is drawn, inside the level's bounds.
@@ -22,6 +23,7 @@ class CameraFollow : public Component {
     Ref<Camera> camera;
     Ref<LevelBounds> bounds;
     Ref<PlayerController> hero;
+    Ref<RigidBody> heroBody;
 };
 
 } // namespace bb
