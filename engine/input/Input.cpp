@@ -92,16 +92,23 @@ bool Input::keyHeld(Key key) const {
     return key.number >= 0 && contains(frameHeld_, key.number);
 }
 bool Input::keyDown(Key key) const {
-    const KeySet& down = world_.time().inPhysicsStep() ? stepDown_ : frameDown_;
-    return key.number >= 0 && contains(down, key.number);
+    return key.number >= 0 && contains(downKeys(), key.number);
 }
 bool Input::keyUp(Key key) const {
     const KeySet& up = world_.time().inPhysicsStep() ? stepUp_ : frameUp_;
     return key.number >= 0 && contains(up, key.number);
 }
 
+const Input::KeySet& Input::downKeys() const {
+    return world_.time().inPhysicsStep() ? stepDown_ : frameDown_;
+}
+
+bool Input::anyKeyDown() const {
+    return !downKeys().empty();
+}
+
 std::vector<std::string> Input::keysDown() const {
-    const KeySet& down = world_.time().inPhysicsStep() ? stepDown_ : frameDown_;
+    const KeySet& down = downKeys();
     std::vector<std::string> names;
     for (int key : down) {
         names.push_back(keyNames_[static_cast<std::size_t>(key)]);

@@ -65,6 +65,8 @@ class Input : public EngineModule {
     bool keyDown(Key key) const;
     bool keyUp(Key key) const;
 
+    /// Any key went down in the current frame: code watching for rare keys asks this first.
+    bool anyKeyDown() const;
     /// The names of the keys that went down in the current frame, in the order pressed.
     std::vector<std::string> keysDown() const;
     /// A key of the named key binding ("Screenshot", "Reset": data/input.json) went down in
@@ -195,6 +197,8 @@ class Input : public EngineModule {
     };
 
     int resolve(std::string_view name) const;
+    /// The keys that went down in the current frame, as a physics step or a frame hook sees it.
+    const KeySet& downKeys() const;
     void press(int key);
     void release(int key);
     int buttonBit(std::string_view name) const;

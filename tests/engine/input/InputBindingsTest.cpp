@@ -166,9 +166,11 @@ TEST_F(InputBindingsTest, NamedKeysAreReadByTheirJobAndRebindInData) {
         b.frame();
         EXPECT_EQ(in.boundKeyDown("Screenshot"), c.down);
         EXPECT_EQ(in.keysDown(), std::vector<std::string>{c.press});
+        EXPECT_TRUE(in.anyKeyDown());
         b.frame();
         EXPECT_FALSE(in.boundKeyDown("Screenshot")) << "held, not gone down";
         EXPECT_TRUE(in.keysDown().empty());
+        EXPECT_FALSE(in.anyKeyDown());
         in.releaseKey(c.press);
     }
     // A job the file leaves out reads as never pressed, and says so once.
