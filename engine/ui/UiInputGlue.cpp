@@ -14,6 +14,11 @@ Vec2 InputUiBridge::referenceToScreen(Vec2 reference, Vec2 screen) {
     return {reference.x * scale + left, reference.y * scale + top};
 }
 
+InputUiBridge::InputUiBridge(Input& input, const UiModule& ui)
+    : input_(input), ui_(ui), up_(input.key("up")), down_(input.key("down")),
+      return_(input.key("return")), keypadEnter_(input.key("keypad enter")),
+      space_(input.key("space")) {}
+
 void InputUiBridge::gather(std::vector<UiPointerEvent>& pointers, UiNavigation& navigation) {
     const std::vector<PointerEvent>& events = input_.pointerEvents();
     gathered_ = events.size();
@@ -27,10 +32,10 @@ void InputUiBridge::gather(std::vector<UiPointerEvent>& pointers, UiNavigation& 
         pointers.push_back(u);
     }
     const float vertical =
-        (input_.keyHeld("up") ? 1.0f : 0.0f) - (input_.keyHeld("down") ? 1.0f : 0.0f);
+        (input_.keyHeld(up_) ? 1.0f : 0.0f) - (input_.keyHeld(down_) ? 1.0f : 0.0f);
     navigation.move = {input_.axis("Horizontal"), vertical};
-    navigation.submit = input_.keyDown("return") || input_.keyDown("keypad enter") ||
-                        input_.keyDown("space") || input_.buttonDown(NamedButton::AButton);
+    navigation.submit = input_.keyDown(return_) || input_.keyDown(keypadEnter_) ||
+                        input_.keyDown(space_) || input_.buttonDown(NamedButton::AButton);
 }
 
 void InputUiBridge::release(const std::vector<UiPointerEvent>& pointers) {

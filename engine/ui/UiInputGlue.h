@@ -1,10 +1,9 @@
 #pragma once
 
+#include "engine/input/Input.h"
 #include "engine/ui/UiModule.h"
 
 namespace bb {
-
-class Input;
 
 /// Feeds the interface from the engine's input: its pointer reports (mapped from the
 /// letterboxed reference screen to the interface's screen pixels), the arrow keys, the
@@ -13,7 +12,7 @@ class Input;
 /// presses on to the world.
 class InputUiBridge : public UiInputBridge {
   public:
-    InputUiBridge(Input& input, const UiModule& ui) : input_(input), ui_(ui) {}
+    InputUiBridge(Input& input, const UiModule& ui);
 
     void gather(std::vector<UiPointerEvent>& pointers, UiNavigation& navigation) override;
     void release(const std::vector<UiPointerEvent>& pointers) override;
@@ -25,6 +24,8 @@ class InputUiBridge : public UiInputBridge {
     Input& input_;
     const UiModule& ui_;
     std::size_t gathered_ = 0;
+    // The navigation keys, read every frame: looked up by name once.
+    Input::Key up_, down_, return_, keypadEnter_, space_;
 };
 
 } // namespace bb
