@@ -106,14 +106,16 @@ void PlayerController::fixedUpdate() {
     if (anim) {
         anim->setFloat(horizontalParameter, std::abs(horizontal_axis));
     }
-    keyboardAndGamepad();
-    if (Input* input = world().module<Input>()) {
-        const float axis = input->axis("Horizontal");
-        if (axis > 0.2f) {
-            Move(1);
-        } else if (axis < -0.2f) {
-            Move(-1);
-        }
+    const Input* input = world().module<Input>();
+    if (input == nullptr) {
+        return;
+    }
+    keyboardAndGamepad(*input);
+    const float axis = input->axis("Horizontal");
+    if (axis > 0.2f) {
+        Move(1);
+    } else if (axis < -0.2f) {
+        Move(-1);
     }
 }
 
@@ -134,24 +136,20 @@ const PlayerController::Keys& PlayerController::keys(const Input& input) {
     return keys_;
 }
 
-void PlayerController::keyboardAndGamepad() {
-    Input* input = world().module<Input>();
-    if (input == nullptr) {
-        return;
-    }
-    const Keys& key = keys(*input);
-    if (input->keyHeld(key.right)) {
+void PlayerController::keyboardAndGamepad(const Input& input) {
+    const Keys& key = keys(input);
+    if (input.keyHeld(key.right)) {
         Move(1);
-    } else if (input->keyHeld(key.left)) {
+    } else if (input.keyHeld(key.left)) {
         Move(-1);
     }
-    if ((input->keyHeld(key.jump) || input->buttonHeld(NamedButton::AButton)) && isGrounded) {
+    if ((input.keyHeld(key.jump) || input.buttonHeld(NamedButton::AButton)) && isGrounded) {
         Jump();
     }
-    if (input->keyDown(key.attack) || input->buttonHeld(NamedButton::BButton)) {
+    if (input.keyDown(key.attack) || input.buttonHeld(NamedButton::BButton)) {
         Attack();
     }
-    if (input->keyDown(key.change) || input->buttonHeld(NamedButton::XButton)) {
+    if (input.keyDown(key.change) || input.buttonHeld(NamedButton::XButton)) {
         ChangeCharacter();
     }
 }

@@ -97,7 +97,7 @@ class PlayerController : public Component {
     void Move(float horizontal);
     void Flip(float horizontal);
     void groundTest();
-    void keyboardAndGamepad();
+    void keyboardAndGamepad(const Input& input);
     void PauseMenuController();
     /// The mission-completed panel has the screen: no pause over it.
     bool finishShown() const;
