@@ -14,8 +14,11 @@ bool Reset::developmentKeys = true;
 void Reset::describe(TypeBuilder<Reset>&) {}
 
 void Reset::update() {
+    if (!developmentKeys) {
+        return;
+    }
     const Input* input = world().module<Input>();
-    if (developmentKeys && input != nullptr && input->boundKeyDown("Reset")) {
+    if (input != nullptr && input->anyKeyDown() && input->boundKeyDown("Reset")) {
         world().requestScene(world().activeSceneIndex());
     }
 }
