@@ -117,6 +117,10 @@ std::vector<std::string> Input::keysDown() const {
 }
 
 bool Input::boundKeyDown(std::string_view name) const {
+    // Watched every frame for rare keys: finding the binding by name is most of the cost.
+    if (!anyKeyDown()) {
+        return false;
+    }
     if (const KeyBinding* binding = bindings_.key(name)) {
         const KeySet& keys = boundKeys_[static_cast<std::size_t>(binding - bindings_.keys.data())];
         return std::any_of(keys.begin(), keys.end(), [this](int key) { return keyDown(Key{key}); });

@@ -65,12 +65,13 @@ class Input : public EngineModule {
     bool keyDown(Key key) const;
     bool keyUp(Key key) const;
 
-    /// Any key went down in the current frame: code watching for rare keys asks this first.
+    /// Any key went down in the current frame.
     bool anyKeyDown() const;
     /// The names of the keys that went down in the current frame, in the order pressed.
     std::vector<std::string> keysDown() const;
     /// A key of the named key binding ("Screenshot", "Reset": data/input.json) went down in
-    /// the current frame. An unbound name reads false (and logs once).
+    /// the current frame. An unbound name reads false (and logs once, in the first frame some
+    /// key goes down).
     bool boundKeyDown(std::string_view name) const;
 
     /// A bound axis. "Horizontal" by default: a/d and the arrow keys (exactly -1, 0 or +1),

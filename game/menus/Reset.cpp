@@ -18,7 +18,7 @@ void Reset::update() {
         return;
     }
     const Input* input = world().module<Input>();
-    if (input != nullptr && input->anyKeyDown() && input->boundKeyDown("Reset")) {
+    if (input != nullptr && input->boundKeyDown("Reset")) {
         world().requestScene(world().activeSceneIndex());
     }
 }

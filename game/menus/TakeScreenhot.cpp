@@ -53,8 +53,7 @@ int TakeScreenhot::nextNumber(const std::filesystem::path& folder) {
 
 void TakeScreenhot::update() {
     const Input* input = world().module<Input>();
-    // Looking the binding up by name is most of the cost of a frame without a key press.
-    if (input == nullptr || !input->anyKeyDown() || !input->boundKeyDown("Screenshot")) {
+    if (input == nullptr || !input->boundKeyDown("Screenshot")) {
         return;
     }
     // Two keys in one scene would write the same number twice: the first one acts.
